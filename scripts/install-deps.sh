@@ -42,6 +42,10 @@ is_installed() {
 }
 
 install_apt_packages() {
+    if ! command -v dpkg-query >/dev/null; then
+        log "not a Debian system: install CMake, a C++17 compiler, Qt 6.4 (with lrelease) and npm yourself"
+        return
+    fi
     local missing=() p
     for p in "${packages[@]}"; do
         is_installed "$p" || missing+=("$p")
