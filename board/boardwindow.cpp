@@ -1,0 +1,147 @@
+#include "board/boardwindow.h"
+#include "ui_boardwindow.h"
+
+#include "windowstyles.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGraphicsScene>
+#include <QTimer>
+
+QString boardClockText(const QLocale &locale, const QDateTime &time)
+{
+    return locale.toString(time, QStringLiteral("dd/MM/yyyy - hh:mm:ss AP"));
+}
+
+BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
+    : QMainWindow(parent)
+    , modified(false)
+    , ui(new Ui::BoardWindow)
+    , locale(QLocale::Spanish, QLocale::Mexico)
+    , homeWindow(homeWindow)
+    , toolMode(ToolMode::Cursor)
+    , scene(nullptr)
+{
+    ui->setupUi(this);
+    ui->AdviseFS->hide();
+
+    scene = new QGraphicsScene(this);
+    ui->PizarraMain->setScene(scene);
+    ui->PizarraMain->setRenderHint(QPainter::Antialiasing);
+    scene->setSceneRect(0, 0, 1920, 1080);
+
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
+    setStyleSheet(QString::fromUtf8(boardwindowStyleSheet));
+    // No close button: a board is left through its own exit button, which can ask about unsaved work.
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    QLocale::setDefault(locale);
+    setFixedSize(size());
+    setFocusPolicy(Qt::NoFocus);
+
+    updateClock();
+    auto *clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &BoardWindow::updateClock);
+    clock->start(1000);
+
+    // On the view itself, not its viewport: the tools see the presses that no item took.
+    ui->PizarraMain->installEventFilter(this);
+    ui->PizarraMain->setAttribute(Qt::WA_MouseTracking);
+
+    setModified(false);
+
+    connect(ui->ModoCursor, &QPushButton::clicked, this, &BoardWindow::setCursorMode);
+    connect(ui->ModoPostIt, &QPushButton::clicked, this, &BoardWindow::setPostItMode);
+    connect(ui->ModoLapiz, &QPushButton::clicked, this, &BoardWindow::setPenMode);
+    connect(ui->ModoLinea, &QPushButton::clicked, this, &BoardWindow::setLineMode);
+    connect(ui->ModoImagen, &QPushButton::clicked, this, &BoardWindow::setImageMode);
+    connect(ui->ModoBorrador, &QPushButton::clicked, this, &BoardWindow::setEraseMode);
+
+    connect(scene, &QGraphicsScene::selectionChanged, this, &BoardWindow::reactToSelection);
+}
+
+BoardWindow::~BoardWindow()
+{
+    delete ui;
+}
+
+void BoardWindow::setModified(bool value)
+{
+    modified = value;
+    updateProjectNameLabel();
+}
+
+void BoardWindow::updateProjectNameLabel()
+{
+    // An unsaved board keeps the label of its form until it has a file.
+    if (currentFilePath.isEmpty())
+        return;
+    QString name = QFileInfo(currentFilePath).fileName();
+    if (modified)
+        name += QStringLiteral("* (Sin guardar)");
+    ui->NombreProyectoTxt->setText(name);
+}
+
+bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void BoardWindow::switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor)
+{
+    toolMode = mode;
+    setWindowTitle(title);
+    ui->PizarraMain->setCursor(cursor);
+    // A click has already toggled the clicked button; force the states so only this tool is checked.
+    ui->ModoCursor->setChecked(mode == ToolMode::Cursor);
+    ui->ModoPostIt->setChecked(mode == ToolMode::PostIt);
+    ui->ModoLapiz->setChecked(mode == ToolMode::Pen);
+    ui->ModoLinea->setChecked(mode == ToolMode::Line);
+    ui->ModoImagen->setChecked(mode == ToolMode::Image);
+    ui->ModoBorrador->setChecked(mode == ToolMode::Erase);
+}
+
+void BoardWindow::setCursorMode()
+{
+    ui->PizarraMain->setDragMode(QGraphicsView::NoDrag);
+    switchTool(ToolMode::Cursor, QStringLiteral("Orvek Tablora - Modo Pizarra"), Qt::ArrowCursor);
+}
+
+void BoardWindow::setPostItMode()
+{
+    switchTool(ToolMode::PostIt, QStringLiteral("Orvek Tablora - Modo PostIt de cuadro de texto"),
+               Qt::IBeamCursor);
+}
+
+void BoardWindow::setPenMode()
+{
+    switchTool(ToolMode::Pen, QStringLiteral("Orvek Tablora - Modo Lápiz"), Qt::CrossCursor);
+}
+
+void BoardWindow::setLineMode()
+{
+    switchTool(ToolMode::Line, QStringLiteral("Orvek Tablora - Modo Linea"), Qt::CrossCursor);
+}
+
+void BoardWindow::setImageMode()
+{
+    switchTool(ToolMode::Image, QStringLiteral("Orvek Tablora - Modo Imagen"), Qt::BusyCursor);
+}
+
+void BoardWindow::setEraseMode()
+{
+    switchTool(ToolMode::Erase, QStringLiteral("Orvek Tablora - Modo Borrador"),
+               Qt::PointingHandCursor);
+}
+
+void BoardWindow::updateClock()
+{
+    ui->FechaHoraTxt->setText(boardClockText(locale, QDateTime::currentDateTime()));
+}
+
+void BoardWindow::reactToSelection()
+{
+    // Selecting counts as a change; an emptied selection changes nothing.
+    if (!scene->selectedItems().isEmpty())
+        setModified(true);
+}

@@ -1,0 +1,116 @@
+#include "home/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/platform.h"
+#include "board/boardwindow.h"
+#include "windowstyles.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QMetaType>
+
+namespace {
+
+// Brings a window back from the task bar and in front of the others.
+void restoreAndActivate(QWidget *window, Qt::WindowStates restoredState)
+{
+    if (window->isMinimized())
+        window->setWindowState(restoredState);
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , locale(QLocale::Spanish, QLocale::Mexico)
+    , boardWindow(nullptr)
+    , rootPath(QDir::homePath() + QStringLiteral("/Documents/OrvekTablora"))
+{
+    qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
+
+    ui->setupUi(this);
+    ui->UpdateAdvisor->raise();
+    ui->UpdateAdvisor->hide();
+    NavMain();
+
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
+    setStyleSheet(QString::fromUtf8(mainwindowStyleSheet));
+    QLocale::setDefault(locale);
+    setFixedSize(size());
+    setFocusPolicy(Qt::NoFocus);
+    ui->NewProject->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ui->ImportProject->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    connect(ui->NavMainBtn, &QPushButton::clicked, this, &MainWindow::NavMain);
+    connect(ui->NavSettingsBtn, &QPushButton::clicked, this, &MainWindow::NavSettings);
+    connect(ui->NavHelpBtn, &QPushButton::clicked, this, &MainWindow::NavHelp);
+    connect(ui->NewProject, &QToolButton::clicked, this, &MainWindow::startProject);
+
+    // A failure is not reported; the recent list just stays empty.
+    if (!QDir(rootPath).exists())
+        QDir().mkpath(rootPath);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::showPage(QWidget *page)
+{
+    ui->MainMenu->setVisible(page == ui->MainMenu);
+    ui->SettingsMenu->setVisible(page == ui->SettingsMenu);
+    ui->HelpMenu->setVisible(page == ui->HelpMenu);
+    // A click has already toggled the clicked button; set all three so exactly one stays checked.
+    ui->NavMainBtn->setChecked(page == ui->MainMenu);
+    ui->NavSettingsBtn->setChecked(page == ui->SettingsMenu);
+    ui->NavHelpBtn->setChecked(page == ui->HelpMenu);
+}
+
+void MainWindow::NavMain()
+{
+    showPage(ui->MainMenu);
+}
+
+void MainWindow::NavSettings()
+{
+    showPage(ui->SettingsMenu);
+}
+
+void MainWindow::NavHelp()
+{
+    showPage(ui->HelpMenu);
+}
+
+void MainWindow::startProject()
+{
+    if (!boardWindow)
+        boardWindow = new BoardWindow(this);
+    boardWindow->show();
+    hide();
+}
+
+void MainWindow::restoreWindow()
+{
+    restoreAndActivate(this, Qt::WindowNoState);
+}
+
+void MainWindow::flashTaskbarIcon()
+{
+    Platform::flashTaskbarButton(this);
+}
+
+void MainWindow::bringForward()
+{
+    if (isVisible()) {
+        QMetaObject::invokeMethod(this, "restoreWindow");
+        flashTaskbarIcon();
+    } else if (boardWindow && boardWindow->isVisible()) {
+        // Only the minimised flag goes, so a board shown full screen stays full screen.
+        restoreAndActivate(boardWindow, boardWindow->windowState() & ~Qt::WindowMinimized);
+        Platform::flashTaskbarButton(boardWindow);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLocale>
+#include <QMainWindow>
+#include <QNetworkAccessManager>
+#include <QString>
+
+class BoardWindow;
+class QListWidgetItem;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The home window: side menu, the boards, settings and help pages, and the one board window.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Flashes the window's caption and task-bar button where the desktop has one.
+    void flashTaskbarIcon();
+
+    // Brings the program's visible window to the front; a hidden window stays hidden.
+    void bringForward();
+
+private slots:
+    void NavMain();
+    void NavSettings();
+    void NavHelp();
+    void startProject();
+    void restoreWindow();
+
+private:
+    void showPage(QWidget *page);
+
+    Ui::MainWindow *ui;
+    QLocale locale;
+    BoardWindow *boardWindow;
+    QNetworkAccessManager networkManager;
+    QString rootPath;
+};
