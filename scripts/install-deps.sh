@@ -60,7 +60,7 @@ install_apt_packages() {
     log "installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     as_root apt-get update -q
-    as_root apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+    as_root apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${missing[@]}" </dev/null
 }
 
 sha256_of() { sha256sum "$1" | cut -d' ' -f1; }
