@@ -14,6 +14,14 @@ QString boardClockText(const QLocale &locale, const QDateTime &time)
     return locale.toString(time, QStringLiteral("dd/MM/yyyy - hh:mm:ss AP"));
 }
 
+QString projectNameLabelText(const QString &filePath, bool modified)
+{
+    QString text = QFileInfo(filePath).fileName();
+    if (modified)
+        text += QStringLiteral("* (Sin guardar)");
+    return text;
+}
+
 BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     : QMainWindow(parent)
     , modified(false)
@@ -76,10 +84,7 @@ void BoardWindow::updateProjectNameLabel()
     // An unsaved board keeps the label of its form until it has a file.
     if (currentFilePath.isEmpty())
         return;
-    QString name = QFileInfo(currentFilePath).fileName();
-    if (modified)
-        name += QStringLiteral("* (Sin guardar)");
-    ui->NombreProyectoTxt->setText(name);
+    ui->NombreProyectoTxt->setText(projectNameLabelText(currentFilePath, modified));
 }
 
 bool BoardWindow::eventFilter(QObject *watched, QEvent *event)

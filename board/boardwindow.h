@@ -17,6 +17,9 @@ class BoardWindow;
 // The clock line of the board window, e.g. "05/03/2025 - 02:07:09 P.M." for es_MX.
 QString boardClockText(const QLocale &locale, const QDateTime &time);
 
+// The name label's text for a board saved at filePath, with the unsaved marker while modified.
+QString projectNameLabelText(const QString &filePath, bool modified);
+
 // The board editor: one scene in one view, with floating panels for the tools and the board's name.
 class BoardWindow : public QMainWindow
 {
@@ -26,6 +29,7 @@ public:
     explicit BoardWindow(MainWindow *homeWindow, QWidget *parent = nullptr);
     ~BoardWindow() override;
 
+    bool isModified() const { return modified; }
     void setModified(bool value);
     void updateProjectNameLabel();
 

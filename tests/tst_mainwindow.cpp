@@ -1,0 +1,176 @@
+#define QTEST_QPA_MOUSE_HANDLING
+#include "board/boardwindow.h"
+#include "home/mainwindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startState();
+    void dataFolderCreatedWithMissingParents();
+    void navigation_data();
+    void navigation();
+    void newBoardReusesTheOneBoardWindow();
+    void restoreWindowBringsBackMinimisedWindow();
+    void bringForwardLeavesHiddenWindowsHidden();
+
+private:
+    static void click(QWidget *widget);
+    static QList<BoardWindow *> boardWindows();
+
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_MainWindow::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    qputenv("HOME", home->path().toLocal8Bit());
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void tst_MainWindow::cleanup()
+{
+    window.reset();
+    qDeleteAll(boardWindows()); // the home window never deletes its board window
+}
+
+// Clicks through the window, so grabs and stacking apply as for a user.
+void tst_MainWindow::click(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(top, widget->rect().center()));
+}
+
+QList<BoardWindow *> tst_MainWindow::boardWindows()
+{
+    QList<BoardWindow *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *board = qobject_cast<BoardWindow *>(widget))
+            found << board;
+    }
+    return found;
+}
+
+void tst_MainWindow::startState()
+{
+    QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Orvek Tablora - Inicio"));
+    QCOMPARE(window->size(), QSize(1200, 700));
+    QCOMPARE(window->minimumSize(), QSize(1200, 700));
+    QCOMPARE(window->maximumSize(), QSize(1200, 700));
+    QCOMPARE(window->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!window->windowIcon().isNull());
+
+    QVERIFY(window->findChild<QWidget *>("MainMenu")->isVisible());
+    QVERIFY(!window->findChild<QWidget *>("SettingsMenu")->isVisible());
+    QVERIFY(!window->findChild<QWidget *>("HelpMenu")->isVisible());
+    QVERIFY(!window->findChild<QWidget *>("UpdateAdvisor")->isVisible());
+    QVERIFY(window->findChild<QPushButton *>("NavMainBtn")->isChecked());
+    QCOMPARE(window->findChild<QToolButton *>("NewProject")->toolButtonStyle(),
+             Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(QLocale().name(), QStringLiteral("es_MX"));
+    QVERIFY(boardWindows().isEmpty());
+}
+
+void tst_MainWindow::dataFolderCreatedWithMissingParents()
+{
+    // The fresh home directory had no Documents folder.
+    QVERIFY(QFileInfo(home->filePath("Documents/OrvekTablora")).isDir());
+}
+
+void tst_MainWindow::navigation_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("settings") << QStringList{"NavSettingsBtn"} << "SettingsMenu";
+    QTest::newRow("settings twice") << QStringList{"NavSettingsBtn", "NavSettingsBtn"} << "SettingsMenu";
+    QTest::newRow("help") << QStringList{"NavHelpBtn"} << "HelpMenu";
+    QTest::newRow("help then boards") << QStringList{"NavHelpBtn", "NavMainBtn"} << "MainMenu";
+    QTest::newRow("boards while shown") << QStringList{"NavMainBtn"} << "MainMenu";
+}
+
+void tst_MainWindow::navigation()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, page);
+
+    for (const QString &button : clicks)
+        click(window->findChild<QPushButton *>(button));
+
+    const QList<QPair<QString, QString>> pages = {{"MainMenu", "NavMainBtn"},
+                                                  {"SettingsMenu", "NavSettingsBtn"},
+                                                  {"HelpMenu", "NavHelpBtn"}};
+    for (const auto &[pageName, buttonName] : pages) {
+        QCOMPARE(window->findChild<QWidget *>(pageName)->isVisible(), pageName == page);
+        QCOMPARE(window->findChild<QPushButton *>(buttonName)->isChecked(), pageName == page);
+    }
+
+    // The page survives hiding and showing the whole window.
+    window->hide();
+    window->show();
+    QVERIFY(window->findChild<QWidget *>(page)->isVisible());
+}
+
+void tst_MainWindow::newBoardReusesTheOneBoardWindow()
+{
+    auto *newProject = window->findChild<QToolButton *>("NewProject");
+    click(newProject);
+    QCOMPARE(boardWindows().size(), 1);
+    BoardWindow *board = boardWindows().constFirst();
+    QVERIFY(board->isVisible());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(board->parent(), nullptr);
+
+    // Back home the way the board window's exit does it, then start again.
+    window->show();
+    board->close();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    click(newProject);
+    QCOMPARE(boardWindows(), QList<BoardWindow *>{board});
+    QVERIFY(board->isVisible());
+    QVERIFY(!window->isVisible());
+}
+
+void tst_MainWindow::restoreWindowBringsBackMinimisedWindow()
+{
+    window->showMinimized();
+    QVERIFY(window->isMinimized());
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "restoreWindow"));
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QVERIFY(window->isVisible());
+}
+
+void tst_MainWindow::bringForwardLeavesHiddenWindowsHidden()
+{
+    click(window->findChild<QToolButton *>("NewProject"));
+    BoardWindow *board = boardWindows().constFirst();
+    board->showMinimized();
+
+    window->bringForward();
+    QVERIFY(!board->isMinimized());
+    QVERIFY(board->isVisible());
+    QVERIFY(!window->isVisible());
+
+    board->hide();
+    window->bringForward();
+    QVERIFY(!board->isVisible());
+    QVERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
