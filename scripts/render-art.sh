@@ -1,0 +1,107 @@
+#!/bin/sh
+# Renders the hand-drawn SVGs in resources/art/ to the PNGs (and the Windows
+# icon) in resources/img/. The build only embeds the committed results, so run
+# this after touching any drawing and commit both sides.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+art=$root/resources/art
+img=$root/resources/img
+
+apt_install() {
+    if [ "$(id -u)" -eq 0 ]; then
+        apt-get update && apt-get install -y --no-install-recommends "$@"
+    else
+        sudo apt-get update && sudo apt-get install -y --no-install-recommends "$@"
+    fi
+}
+
+command -v rsvg-convert >/dev/null 2>&1 || apt_install librsvg2-bin
+# The text in the logos and help pictures is set in DejaVu Sans.
+fc-list 2>/dev/null | grep -q 'DejaVuSans' || apt_install fonts-dejavu-core
+
+# Prefer ImageMagick 7; otherwise call IM6 by full path, since another
+# "convert" earlier in PATH need not be ImageMagick.
+if command -v magick >/dev/null 2>&1; then
+    im=magick
+elif [ -x /usr/bin/convert ]; then
+    im=/usr/bin/convert
+else
+    apt_install imagemagick
+    im=/usr/bin/convert
+fi
+
+mkdir -p "$img"
+
+# name  width  height   (pixels written; icons at 2x-3x their size on screen)
+sizes='
+arrow            40  20
+borrador         64  64
+borrahelp       310 260
+checked          64  64
+checkedb         64  64
+clear            64  64
+closeboard       64  64
+closehelp       145  62
+compartir        64  64
+cursor           64  64
+delete           64  64
+deshacer         64  64
+dezurezedizired 256 256
+editing          64  64
+help             64  64
+icoboard         64  64
+imagen           64  64
+imghelp         360 260
+import           96  96
+lapiz            64  64
+leftarrow        64  64
+linea            64  64
+linehelp        310 250
+logobrandb      320  80
+logobrandw      320  80
+menuhelp         45 270
+newproject       96  96
+pencilhelp      330 300
+postithelp      330 300
+prehelp         255  62
+rehacer          64  64
+rightarrow       64  64
+saveas           64  64
+settings         64  64
+switch           64  64
+tablobanner     390  58
+tablobannerw    390  58
+tablodoc         96  96
+tabloupdater    110 110
+texto            64  64
+unchecked        64  64
+update           64  64
+user             64  64
+'
+
+echo "$sizes" | while read -r name w h; do
+    [ -n "$name" ] || continue
+    rsvg-convert -w "$w" -h "$h" -o "$img/$name.png" "$art/$name.svg"
+done
+
+# Every drawing must have a row above, or it would silently go unrendered.
+for svg in "$art"/*.svg; do
+    name=$(basename "$svg" .svg)
+    echo "$sizes" | grep -q "^$name " || { echo "no size for $name.svg" >&2; exit 1; }
+done
+
+# Windows icon: each size drawn from the vector, not shrunk from 256 px, so the
+# small ones stay crisp.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+layers=
+for s in 16 24 32 48 64 128 256; do
+    rsvg-convert -w "$s" -h "$s" -o "$tmp/icon$s.png" "$art/dezurezedizired.svg"
+    layers="$layers $tmp/icon$s.png"
+done
+# shellcheck disable=SC2086  # one argument per layer
+"$im" $layers "$img/dezurezedizired.ico"
+
+set -- "$img"/*
+echo "rendered $# files into $img"
