@@ -1,0 +1,176 @@
+#include "board/items/freedrawitem.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+using StrokeAction = std::function<void(FreeDrawItem &)>;
+Q_DECLARE_METATYPE(StrokeAction)
+
+namespace {
+
+QImage renderScene(QGraphicsScene &scene)
+{
+    QImage image(scene.sceneRect().size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
+    return image;
+}
+
+QPainterPath horizontalPath(qreal y)
+{
+    QPainterPath path(QPointF(10, y));
+    path.lineTo(190, y);
+    return path;
+}
+
+} // namespace
+
+class tst_FreeDrawItem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialState();
+    void itemModifiedCount_data();
+    void itemModifiedCount();
+    void penChangesGoThroughOwnCopy();
+    void paintsPathWithItsPen();
+    void clickFallsThroughToItemBelow();
+};
+
+void tst_FreeDrawItem::initialState()
+{
+    QGraphicsScene scene(0, 0, 200, 100);
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+
+    const QPen pen = stroke->pen();
+    QCOMPARE(pen.color(), QColor(Qt::black));
+    QCOMPARE(pen.brush().style(), Qt::SolidPattern);
+    QCOMPARE(pen.widthF(), 2.0);
+    QCOMPARE(pen.style(), Qt::SolidLine);
+    QCOMPARE(pen.capStyle(), Qt::RoundCap);
+    QCOMPARE(pen.joinStyle(), Qt::RoundJoin);
+    QVERIFY(stroke->path().isEmpty());
+    QCOMPARE(stroke->zValue(), 1.0);
+    QCOMPARE(stroke->acceptedMouseButtons(), Qt::NoButton);
+    QVERIFY(!stroke->acceptHoverEvents());
+    QCOMPARE(stroke->flags(), QGraphicsItem::ItemSendsGeometryChanges);
+    QVERIFY(!stroke->QObject::parent());
+
+    const QImage image = renderScene(scene);
+    QImage blank(image.size(), image.format());
+    blank.fill(Qt::white);
+    QCOMPARE(image, blank);
+}
+
+void tst_FreeDrawItem::itemModifiedCount_data()
+{
+    QTest::addColumn<StrokeAction>("action");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("setColor") << StrokeAction([](FreeDrawItem &s) { s.setColor(Qt::red); }) << 1;
+    QTest::newRow("setColor unchanged") << StrokeAction([](FreeDrawItem &s) { s.setColor(Qt::black); }) << 1;
+    QTest::newRow("setWidth") << StrokeAction([](FreeDrawItem &s) { s.setWidth(7); }) << 1;
+    QTest::newRow("setWidth unchanged") << StrokeAction([](FreeDrawItem &s) { s.setWidth(2); }) << 1;
+    QTest::newRow("updatePath") << StrokeAction([](FreeDrawItem &s) { s.updatePath(horizontalPath(5)); }) << 1;
+    QTest::newRow("updatePath empty") << StrokeAction([](FreeDrawItem &s) { s.updatePath({}); }) << 1;
+    QTest::newRow("pen tool sequence") << StrokeAction([](FreeDrawItem &s) {
+        s.setColor(Qt::black);
+        s.setWidth(2);
+        s.updatePath(horizontalPath(5));
+        s.updatePath(horizontalPath(6));
+    }) << 4;
+    QTest::newRow("setPos") << StrokeAction([](FreeDrawItem &s) { s.setPos(30, 40); }) << 1;
+    QTest::newRow("setRotation") << StrokeAction([](FreeDrawItem &s) { s.setRotation(15); }) << 1;
+    QTest::newRow("setScale") << StrokeAction([](FreeDrawItem &s) { s.setScale(2); }) << 1;
+    QTest::newRow("setTransform") << StrokeAction([](FreeDrawItem &s) { s.setTransform(QTransform::fromTranslate(3, 4)); }) << 1;
+    QTest::newRow("setZValue") << StrokeAction([](FreeDrawItem &s) { s.setZValue(5); }) << 0;
+    QTest::newRow("setPen directly") << StrokeAction([](FreeDrawItem &s) { s.setPen(QPen(Qt::green)); }) << 0;
+    QTest::newRow("hide") << StrokeAction([](FreeDrawItem &s) { s.hide(); }) << 0;
+}
+
+void tst_FreeDrawItem::itemModifiedCount()
+{
+    QFETCH(StrokeAction, action);
+    QFETCH(int, expected);
+
+    QGraphicsScene scene;
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    QSignalSpy spy(stroke, &FreeDrawItem::itemModified);
+
+    action(*stroke);
+    QCOMPARE(spy.count(), expected);
+}
+
+void tst_FreeDrawItem::penChangesGoThroughOwnCopy()
+{
+    FreeDrawItem stroke;
+    stroke.setColor(Qt::red);
+    QCOMPARE(stroke.getColor(), QColor(Qt::red));
+    QCOMPARE(stroke.pen().color(), QColor(Qt::red));
+    QCOMPARE(stroke.pen().width(), 2);
+    QCOMPARE(stroke.pen().capStyle(), Qt::RoundCap);
+    QCOMPARE(stroke.pen().joinStyle(), Qt::RoundJoin);
+
+    // A pen set from outside is not the item's copy: the next setter brings the copy back.
+    stroke.setPen(QPen(Qt::green, 11));
+    QCOMPARE(stroke.getColor(), QColor(Qt::red));
+    stroke.setWidth(4);
+    QCOMPARE(stroke.pen().color(), QColor(Qt::red));
+    QCOMPARE(stroke.pen().width(), 4);
+}
+
+void tst_FreeDrawItem::paintsPathWithItsPen()
+{
+    QGraphicsScene scene(0, 0, 200, 100);
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    stroke->setColor(Qt::red);
+    stroke->setWidth(6);
+    stroke->updatePath(horizontalPath(50));
+
+    const QImage image = renderScene(scene);
+    QCOMPARE(image.pixelColor(100, 50), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(100, 46), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(100, 54), QColor(Qt::white));
+}
+
+void tst_FreeDrawItem::clickFallsThroughToItemBelow()
+{
+    QGraphicsScene scene(0, 0, 300, 200);
+    auto *below = scene.addRect(50, 50, 200, 100);
+    below->setBrush(Qt::yellow);
+    below->setFlags(QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsMovable);
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    stroke->setWidth(10);
+    stroke->updatePath(horizontalPath(100));
+
+    const QPointF onStroke(150, 100);
+    QCOMPARE(scene.items(onStroke).value(0), stroke);
+
+    QGraphicsView view(&scene);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QPoint windowPos = view.viewport()->mapTo(&view, view.mapFromScene(onStroke));
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, windowPos);
+
+    QVERIFY(below->isSelected());
+    QVERIFY(!stroke->isSelected());
+    QCOMPARE(stroke->pos(), QPointF());
+}
+
+QTEST_MAIN(tst_FreeDrawItem)
+#include "tst_freedrawitem.moc"
