@@ -1,0 +1,206 @@
+#include "board/items/stickynoteitem.h"
+
+#include "board/items/geometrychange.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QFont>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
+#include <QLinearGradient>
+#include <QMap>
+#include <QMenu>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+constexpr qreal noteSize = 300.0;
+constexpr int maxTextLength = 300;
+
+struct NotePaper
+{
+    StickyNoteItem::NoteColor color;
+    const char16_t *menuText;
+    const char *top;
+    const char *bottom;
+};
+
+const NotePaper notePapers[] = {
+    {StickyNoteItem::Yellow, u"🟡 Amarillo", "#FFFCC9", "#FFF75C"},
+    {StickyNoteItem::Blue, u"🔵 Celeste", "#C9F8FF", "#5CE3FF"},
+    {StickyNoteItem::Red, u"🔴 Rojo", "#FFC9C9", "#FF5C5C"},
+    {StickyNoteItem::Pink, u"🌸 Rosado", "#FFD9F2", "#FF77C2"},
+    {StickyNoteItem::Orange, u"🟠 Naranja", "#FFE1C9", "#FF9E5C"},
+    {StickyNoteItem::Gray, u"⚪ Gris", "#E0E0E0", "#A0A0A0"},
+};
+
+// Registered at load time so the name can be looked up before any note exists.
+[[maybe_unused]] const int noteColorTypeId = qRegisterMetaType<StickyNoteItem::NoteColor>("StickyNoteItem::NoteColor");
+
+} // namespace
+
+QString truncatedNoteText(const QString &text, int maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    int length = maxLength;
+    // Cutting between the halves of a pair would leave a broken character at the end.
+    if (length > 0 && text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    return text.left(length);
+}
+
+StickyNoteItem::StickyNoteItem(QGraphicsItem *parent)
+    : QGraphicsObject(parent)
+    , placeholderText(QStringLiteral("Agregar texto..."))
+{
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
+    setZValue(1.0);
+
+    textItem = new QGraphicsTextItem(this);
+    textItem->setTextInteractionFlags(Qt::TextEditorInteraction);
+    textItem->setDefaultTextColor(Qt::black);
+    textItem->setFont(QFont(QStringLiteral("Segoe UI"), 12));
+    textItem->setTextWidth(280);
+    textItem->setPos(10, 10);
+    textItem->setPlainText(placeholderText);
+
+    connect(textItem->document(), &QTextDocument::contentsChanged, this, &StickyNoteItem::limitTextLength);
+}
+
+void StickyNoteItem::setNoteColor(NoteColor color)
+{
+    noteColor = color;
+    update();
+}
+
+StickyNoteItem::NoteColor StickyNoteItem::getNoteColor() const
+{
+    return noteColor;
+}
+
+void StickyNoteItem::setText(const QString &text)
+{
+    if (textItem)
+        textItem->setPlainText(text);
+}
+
+QString StickyNoteItem::getText() const
+{
+    if (!textItem) {
+        qDebug("[ERROR] textItem es nullptr en getText()");
+        return QString();
+    }
+    return textItem->toPlainText();
+}
+
+QRectF StickyNoteItem::boundingRect() const
+{
+    return QRectF(0, 0, noteSize, noteSize);
+}
+
+void StickyNoteItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q_UNUSED(option);
+    Q_UNUSED(widget);
+
+    // Without stops the toolkit paints black fading to white, which marks an unknown colour.
+    QLinearGradient gradient(0, 0, 0, noteSize);
+    for (const NotePaper &paper : notePapers) {
+        if (paper.color == noteColor) {
+            gradient.setColorAt(0, QColor(QLatin1String(paper.top)));
+            gradient.setColorAt(1, QColor(QLatin1String(paper.bottom)));
+            break;
+        }
+    }
+    painter->setBrush(gradient);
+    painter->setPen(Qt::NoPen);
+    painter->drawRect(boundingRect());
+}
+
+void StickyNoteItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    // QString orders by UTF-16 code units, which gives the menu its order.
+    QMap<QString, NoteColor> colors;
+    for (const NotePaper &paper : notePapers)
+        colors.insert(QString::fromUtf16(paper.menuText), paper.color);
+
+    QMenu menu;
+    for (auto it = colors.cbegin(); it != colors.cend(); ++it) {
+        QAction *action = menu.addAction(it.key());
+        if (it.value() == noteColor) {
+            QFont font = action->font();
+            font.setWeight(QFont::Bold);
+            action->setFont(font);
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+    }
+
+    const QAction *chosen = menu.exec(event->screenPos());
+    if (!chosen)
+        return;
+    noteColor = colors.value(chosen->text());
+    update();
+}
+
+void StickyNoteItem::focusInEvent(QFocusEvent *event)
+{
+    if (placeholderActive)
+        placeholderActive = false;
+    QGraphicsObject::focusInEvent(event);
+}
+
+void StickyNoteItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    dragging = true;
+    lastScenePos = event->scenePos();
+    QGraphicsObject::mousePressEvent(event);
+}
+
+void StickyNoteItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (dragging) {
+        setPos(pos() + (event->scenePos() - lastScenePos));
+        lastScenePos = event->scenePos();
+    }
+    QGraphicsObject::mouseMoveEvent(event);
+}
+
+void StickyNoteItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    dragging = false;
+    QGraphicsObject::mouseReleaseEvent(event);
+}
+
+QVariant StickyNoteItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (isGeometryChange(change))
+        emit itemModified();
+    return QGraphicsObject::itemChange(change, value);
+}
+
+void StickyNoteItem::limitTextLength()
+{
+    if (placeholderActive)
+        return;
+    QTextDocument *document = textItem->document();
+    const QString text = document->toPlainText();
+    if (text.size() <= maxTextLength)
+        return;
+
+    // Blocked so that replacing the text does not call this handler again.
+    const bool wasBlocked = document->blockSignals(true);
+    document->setPlainText(truncatedNoteText(text, maxTextLength));
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    textItem->setTextCursor(cursor);
+    document->blockSignals(wasBlocked);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QMetaType>
+#include <QPointF>
+#include <QString>
+
+class QGraphicsTextItem;
+
+// A 300 × 300 paper note with editable text and a colour chosen from its menu.
+class StickyNoteItem : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    // The numbers are stored in board files and history snapshots; they never change.
+    enum NoteColor : qint32 {
+        Yellow = 0,
+        Blue = 1,
+        Red = 2,
+        Pink = 3,
+        Orange = 4,
+        Gray = 5
+    };
+
+    explicit StickyNoteItem(QGraphicsItem *parent = nullptr);
+
+    void setNoteColor(NoteColor color);
+    NoteColor getNoteColor() const;
+    void setText(const QString &text);
+    QString getText() const;
+
+    QRectF boundingRect() const override;
+
+signals:
+    void itemModified();
+
+protected:
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    void limitTextLength();
+
+    QGraphicsTextItem *textItem = nullptr;
+    bool dragging = false;
+    QPointF lastScenePos;
+    bool placeholderActive = true;
+    QString placeholderText;
+    NoteColor noteColor = Yellow;
+};
+
+Q_DECLARE_METATYPE(StickyNoteItem::NoteColor)
+
+// The text that fits the limit: never more than maxLength UTF-16 units, never half a surrogate pair.
+QString truncatedNoteText(const QString &text, int maxLength);

@@ -1,0 +1,402 @@
+#include "board/items/stickynoteitem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QStringList menuOrder = {
+    QStringLiteral("⚪ Gris"), QStringLiteral("🌸 Rosado"), QStringLiteral("🔴 Rojo"),
+    QStringLiteral("🔵 Celeste"), QStringLiteral("🟠 Naranja"), QStringLiteral("🟡 Amarillo"),
+};
+
+// A point on the paper below the text, where presses and menus reach the note itself.
+const QPointF onPaper(150, 250);
+const QPointF onText(30, 20);
+
+QGraphicsTextItem *textItemOf(StickyNoteItem &note)
+{
+    const QList<QGraphicsItem *> children = note.childItems();
+    return children.isEmpty() ? nullptr : qgraphicsitem_cast<QGraphicsTextItem *>(children.first());
+}
+
+void whenMenuShown(const std::function<void(QMenu *)> &act, int attempts = 200)
+{
+    QTimer::singleShot(5, [act, attempts] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (attempts > 0)
+                whenMenuShown(act, attempts - 1);
+            return;
+        }
+        act(menu);
+    });
+}
+
+void clickEntry(QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+void sendSceneMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &scenePos,
+                    Qt::MouseButton button, Qt::MouseButtons buttons, const QPointF &pressPos)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(scenePos);
+    event.setScreenPos(scenePos.toPoint());
+    event.setButton(button);
+    event.setButtons(buttons);
+    event.setButtonDownScenePos(Qt::RightButton, pressPos);
+    event.setButtonDownScreenPos(Qt::RightButton, pressPos.toPoint());
+    event.setLastScenePos(scenePos);
+    QApplication::sendEvent(&scene, &event);
+}
+
+bool closeTo(const QColor &actual, const QColor &expected)
+{
+    return qAbs(actual.red() - expected.red()) <= 2 && qAbs(actual.green() - expected.green()) <= 2
+        && qAbs(actual.blue() - expected.blue()) <= 2;
+}
+
+// A shown, active view on a scene holding one note at the origin.
+struct NoteBoard
+{
+    QGraphicsScene scene{0, 0, 400, 400};
+    QGraphicsView view{&scene};
+    StickyNoteItem *note = new StickyNoteItem;
+
+    NoteBoard()
+    {
+        scene.addItem(note);
+        view.resize(500, 500);
+        view.show();
+        view.activateWindow();
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&view); }
+    QPoint at(const QPointF &scenePos) const
+    {
+        return view.viewport()->mapTo(&view, view.mapFromScene(scenePos));
+    }
+    void click(const QPointF &scenePos)
+    {
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, at(scenePos));
+    }
+};
+
+} // namespace
+
+class tst_StickyNoteItem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialState();
+    void noteColorTravelsInVariants();
+    void gradientEnds_data();
+    void gradientEnds();
+    void textLimit_data();
+    void textLimit();
+    void truncationKeepsCharactersWhole_data();
+    void truncationKeepsCharactersWhole();
+    void colorMenu_data();
+    void colorMenu();
+    void rightPressNeitherSelectsNorMoves();
+    void leftDragMovesAndSelects();
+    void itemModifiedOnlyFromGeometry();
+};
+
+void tst_StickyNoteItem::initialState()
+{
+    StickyNoteItem note;
+    QCOMPARE(note.getText(), QStringLiteral("Agregar texto..."));
+    QCOMPARE(note.getNoteColor(), StickyNoteItem::Yellow);
+    QCOMPARE(note.boundingRect(), QRectF(0, 0, 300, 300));
+    QVERIFY(note.shape().contains(QPointF(295, 295)));
+    QCOMPARE(note.zValue(), 1.0);
+    QCOMPARE(note.flags(), QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                               | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemSendsGeometryChanges);
+    QVERIFY(!note.hasCursor());
+
+    QGraphicsTextItem *text = textItemOf(note);
+    QVERIFY(text);
+    QCOMPARE(text->toPlainText(), QStringLiteral("Agregar texto..."));
+    QCOMPARE(text->pos(), QPointF(10, 10));
+    QCOMPARE(text->textWidth(), 280.0);
+    QCOMPARE(text->defaultTextColor(), QColor(Qt::black));
+    QCOMPARE(text->textInteractionFlags(), Qt::TextEditorInteraction);
+    QCOMPARE(text->font().family(), QStringLiteral("Segoe UI"));
+    QCOMPARE(text->font().pointSize(), 12);
+    QCOMPARE(text->font().weight(), QFont::Normal);
+    QVERIFY(!text->font().italic());
+}
+
+void tst_StickyNoteItem::noteColorTravelsInVariants()
+{
+    const QMetaType type = QMetaType::fromName("StickyNoteItem::NoteColor");
+    QVERIFY(type.isValid());
+    QCOMPARE(type, QMetaType::fromType<StickyNoteItem::NoteColor>());
+
+    const QVariant value = QVariant::fromValue(StickyNoteItem::Orange);
+    QCOMPARE(value.metaType(), type);
+    QCOMPARE(value.value<StickyNoteItem::NoteColor>(), StickyNoteItem::Orange);
+
+    // Numbers from a file are stored as they are, known or not.
+    StickyNoteItem note;
+    note.setNoteColor(static_cast<StickyNoteItem::NoteColor>(7));
+    QCOMPARE(int(note.getNoteColor()), 7);
+}
+
+void tst_StickyNoteItem::gradientEnds_data()
+{
+    QTest::addColumn<int>("color");
+    QTest::addColumn<QColor>("top");
+    QTest::addColumn<QColor>("bottom");
+
+    QTest::newRow("Yellow") << 0 << QColor("#FFFCC9") << QColor("#FFF75C");
+    QTest::newRow("Blue") << 1 << QColor("#C9F8FF") << QColor("#5CE3FF");
+    QTest::newRow("Red") << 2 << QColor("#FFC9C9") << QColor("#FF5C5C");
+    QTest::newRow("Pink") << 3 << QColor("#FFD9F2") << QColor("#FF77C2");
+    QTest::newRow("Orange") << 4 << QColor("#FFE1C9") << QColor("#FF9E5C");
+    QTest::newRow("Gray") << 5 << QColor("#E0E0E0") << QColor("#A0A0A0");
+    QTest::newRow("unknown 7") << 7 << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("unknown -1") << -1 << QColor(Qt::black) << QColor(Qt::white);
+}
+
+void tst_StickyNoteItem::gradientEnds()
+{
+    QFETCH(int, color);
+    QFETCH(QColor, top);
+    QFETCH(QColor, bottom);
+
+    QGraphicsScene scene(0, 0, 320, 320);
+    auto *note = new StickyNoteItem;
+    scene.addItem(note);
+    note->setNoteColor(static_cast<StickyNoteItem::NoteColor>(color));
+
+    QImage image(320, 320, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
+    painter.end();
+
+    // The right margin carries no text; outside the square nothing is painted.
+    QVERIFY2(closeTo(image.pixelColor(295, 0), top), qPrintable(image.pixelColor(295, 0).name()));
+    QVERIFY2(closeTo(image.pixelColor(295, 299), bottom), qPrintable(image.pixelColor(295, 299).name()));
+    QCOMPARE(image.pixelColor(305, 150), QColor(Qt::green));
+    QCOMPARE(image.pixelColor(150, 305), QColor(Qt::green));
+}
+
+struct TextLimitRow
+{
+    bool noteFocusedFirst;
+    QString pasted;
+    QString typed;
+    QString expected;
+};
+Q_DECLARE_METATYPE(TextLimitRow)
+
+void tst_StickyNoteItem::textLimit_data()
+{
+    QTest::addColumn<TextLimitRow>("row");
+
+    const QString a300(300, QLatin1Char('a'));
+    const QString a400(400, QLatin1Char('a'));
+    const QString a299(299, QLatin1Char('a'));
+    const QString laugh = QStringLiteral("😀");
+
+    QTest::newRow("straight into the text, long paste stays whole") << TextLimitRow{false, a400, {}, a400};
+    QTest::newRow("straight into the text, typing past 300") << TextLimitRow{false, a300, "bcd", a300 + "bcd"};
+    QTest::newRow("after focus, long paste is cut") << TextLimitRow{true, a400, {}, a300};
+    QTest::newRow("after focus, typing past 300") << TextLimitRow{true, a300, "bcd", a300};
+    QTest::newRow("after focus, exactly 300") << TextLimitRow{true, a299, "b", a299 + "b"};
+    QTest::newRow("after focus, pair across the cut")
+        << TextLimitRow{true, a299 + laugh + "zz", {}, a299};
+    QTest::newRow("after focus, pair just inside") << TextLimitRow{true, a299.left(298) + laugh + "zz", {},
+                                                                   a299.left(298) + laugh};
+}
+
+void tst_StickyNoteItem::textLimit()
+{
+    QFETCH(TextLimitRow, row);
+
+    NoteBoard board;
+    QVERIFY(board.ready());
+    QGraphicsTextItem *text = textItemOf(*board.note);
+
+    if (row.noteFocusedFirst) {
+        board.click(onPaper);
+        QVERIFY(board.note->hasFocus());
+    }
+    board.click(onText);
+    QVERIFY(text->hasFocus());
+
+    QGuiApplication::clipboard()->setText(row.pasted);
+    QTest::keyClick(&board.view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&board.view, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(&board.view, row.typed);
+
+    QCOMPARE(board.note->getText(), row.expected);
+    QCOMPARE(text->textCursor().position(), row.expected.size());
+}
+
+void tst_StickyNoteItem::truncationKeepsCharactersWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString laugh = QStringLiteral("😀");
+    QTest::newRow("short") << QStringLiteral("abc") << QStringLiteral("abc");
+    QTest::newRow("exact") << QStringLiteral("abcd") << QStringLiteral("abcd");
+    QTest::newRow("plain cut") << QStringLiteral("abcdef") << QStringLiteral("abcd");
+    QTest::newRow("pair across the cut") << QStringLiteral("abc") + laugh << QStringLiteral("abc");
+    QTest::newRow("pair at the end") << QStringLiteral("ab") + laugh + "x" << QStringLiteral("ab") + laugh;
+    QTest::newRow("only pairs") << laugh + laugh + laugh << laugh + laugh;
+}
+
+void tst_StickyNoteItem::truncationKeepsCharactersWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(truncatedNoteText(text, 4), expected);
+}
+
+struct MenuRow
+{
+    int initial;
+    QString chosen;
+    int expected;
+    QString marked;
+};
+Q_DECLARE_METATYPE(MenuRow)
+
+void tst_StickyNoteItem::colorMenu_data()
+{
+    QTest::addColumn<MenuRow>("row");
+
+    QTest::newRow("yellow picks red") << MenuRow{0, QStringLiteral("🔴 Rojo"), 2, QStringLiteral("🟡 Amarillo")};
+    QTest::newRow("gray picks yellow") << MenuRow{5, QStringLiteral("🟡 Amarillo"), 0, QStringLiteral("⚪ Gris")};
+    QTest::newRow("blue picks pink") << MenuRow{1, QStringLiteral("🌸 Rosado"), 3, QStringLiteral("🔵 Celeste")};
+    QTest::newRow("orange picks gray") << MenuRow{4, QStringLiteral("⚪ Gris"), 5, QStringLiteral("🟠 Naranja")};
+    QTest::newRow("red picks blue") << MenuRow{2, QStringLiteral("🔵 Celeste"), 1, QStringLiteral("🔴 Rojo")};
+    QTest::newRow("pink picks orange") << MenuRow{3, QStringLiteral("🟠 Naranja"), 4, QStringLiteral("🌸 Rosado")};
+    QTest::newRow("unknown 7 picks red") << MenuRow{7, QStringLiteral("🔴 Rojo"), 2, QString()};
+    QTest::newRow("dismissed") << MenuRow{3, QString(), 3, QStringLiteral("🌸 Rosado")};
+}
+
+void tst_StickyNoteItem::colorMenu()
+{
+    QFETCH(MenuRow, row);
+
+    NoteBoard board;
+    QVERIFY(board.ready());
+    board.note->setNoteColor(static_cast<StickyNoteItem::NoteColor>(row.initial));
+    QSignalSpy modified(board.note, &StickyNoteItem::itemModified);
+
+    QStringList entries;
+    QStringList marked;
+    QStringList checkable;
+    whenMenuShown([&](QMenu *menu) {
+        const QList<QAction *> actions = menu->actions();
+        for (const QAction *action : actions) {
+            entries << action->text();
+            if (action->font().weight() == QFont::Bold && action->isChecked())
+                marked << action->text();
+            if (action->isCheckable())
+                checkable << action->text();
+        }
+        clickEntry(menu, row.chosen);
+    });
+    const QPoint viewportPos = board.view.mapFromScene(onPaper);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPos, board.view.viewport()->mapToGlobal(viewportPos));
+    QApplication::sendEvent(board.view.viewport(), &event);
+
+    QCOMPARE(entries, menuOrder);
+    const QStringList expectedMarked = row.marked.isEmpty() ? QStringList() : QStringList(row.marked);
+    QCOMPARE(marked, expectedMarked);
+    QCOMPARE(checkable, expectedMarked);
+    QCOMPARE(int(board.note->getNoteColor()), row.expected);
+    QCOMPARE(modified.count(), 0);
+}
+
+void tst_StickyNoteItem::rightPressNeitherSelectsNorMoves()
+{
+    QGraphicsScene scene(0, 0, 800, 400);
+    auto *note = new StickyNoteItem;
+    auto *other = new StickyNoteItem;
+    scene.addItem(note);
+    scene.addItem(other);
+    other->setPos(400, 0);
+    other->setSelected(true);
+
+    const QPointF press = onPaper;
+    sendSceneMouse(scene, QEvent::GraphicsSceneMousePress, press, Qt::RightButton, Qt::RightButton, press);
+    sendSceneMouse(scene, QEvent::GraphicsSceneMouseMove, press + QPointF(40, 30), Qt::NoButton,
+                   Qt::RightButton, press);
+    sendSceneMouse(scene, QEvent::GraphicsSceneMouseRelease, press + QPointF(40, 30), Qt::RightButton,
+                   Qt::NoButton, press);
+
+    QVERIFY(!note->isSelected());
+    QVERIFY(other->isSelected());
+    QCOMPARE(note->pos(), QPointF());
+    QCOMPARE(other->pos(), QPointF(400, 0));
+}
+
+void tst_StickyNoteItem::leftDragMovesAndSelects()
+{
+    NoteBoard board;
+    QVERIFY(board.ready());
+    QSignalSpy modified(board.note, &StickyNoteItem::itemModified);
+    QWindow *window = board.view.windowHandle();
+
+    QTest::mousePress(window, Qt::LeftButton, {}, board.at(onPaper));
+    QVERIFY(board.note->isSelected());
+    QTest::mouseMove(window, board.at(onPaper + QPointF(1, 0)));
+    QTest::mouseMove(window, board.at(onPaper + QPointF(50, 40)));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, board.at(onPaper + QPointF(50, 40)));
+
+    // The note's own step and the toolkit's move both apply to the first movement.
+    QCOMPARE(board.note->pos(), QPointF(51, 40));
+    QVERIFY(modified.count() > 0);
+    QVERIFY(!board.note->hasCursor());
+}
+
+void tst_StickyNoteItem::itemModifiedOnlyFromGeometry()
+{
+    QGraphicsScene scene;
+    auto *note = new StickyNoteItem;
+    scene.addItem(note);
+    QSignalSpy modified(note, &StickyNoteItem::itemModified);
+
+    note->setNoteColor(StickyNoteItem::Blue);
+    note->setText(QStringLiteral("hola"));
+    QCOMPARE(modified.count(), 0);
+    QCOMPARE(note->getText(), QStringLiteral("hola"));
+
+    note->setPos(10, 20);
+    note->setRotation(5);
+    QCOMPARE(modified.count(), 2);
+}
+
+QTEST_MAIN(tst_StickyNoteItem)
+#include "tst_stickynoteitem.moc"
