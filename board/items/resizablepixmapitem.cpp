@@ -1,0 +1,234 @@
+#include "board/items/resizablepixmapitem.h"
+
+#include "board/items/geometrychange.h"
+
+#include <QCursor>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+
+constexpr qreal handleSize = 32.0;
+// Half a handle sticks out of the picture; the margin keeps it inside the repainted area.
+constexpr qreal handleMargin = handleSize / 2;
+constexpr qreal minimumSide = 20.0;
+
+constexpr ResizablePixmapItem::Handle handleOrder[] = {
+    ResizablePixmapItem::TopLeft, ResizablePixmapItem::Top, ResizablePixmapItem::TopRight,
+    ResizablePixmapItem::Right, ResizablePixmapItem::BottomRight, ResizablePixmapItem::Bottom,
+    ResizablePixmapItem::BottomLeft, ResizablePixmapItem::Left,
+};
+
+int requestedSide(qreal side)
+{
+    return side < minimumSide ? int(minimumSide) : qRound(side);
+}
+
+} // namespace
+
+QSize requestedResize(ResizablePixmapItem::Handle handle, const QSizeF &startSize, const QPointF &delta)
+{
+    qreal w = startSize.width();
+    qreal h = startSize.height();
+    const qreal dx = delta.x();
+    const qreal dy = delta.y();
+    switch (handle) {
+    case ResizablePixmapItem::TopLeft:
+        w -= dx;
+        h -= dy;
+        break;
+    case ResizablePixmapItem::Top:
+        h -= dy;
+        break;
+    case ResizablePixmapItem::TopRight:
+        w += dx;
+        h -= dy;
+        break;
+    case ResizablePixmapItem::Right:
+        w += dx;
+        break;
+    case ResizablePixmapItem::BottomRight:
+        w += dx;
+        h += dy;
+        break;
+    case ResizablePixmapItem::Bottom:
+        h += dy;
+        break;
+    case ResizablePixmapItem::BottomLeft:
+        w -= dx;
+        h += dy;
+        break;
+    case ResizablePixmapItem::Left:
+        w -= dx;
+        break;
+    case ResizablePixmapItem::None:
+        break;
+    }
+    return QSize(requestedSide(w), requestedSide(h));
+}
+
+Qt::CursorShape handleCursorShape(ResizablePixmapItem::Handle handle)
+{
+    switch (handle) {
+    case ResizablePixmapItem::TopLeft:
+    case ResizablePixmapItem::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case ResizablePixmapItem::Top:
+    case ResizablePixmapItem::Bottom:
+        return Qt::SizeVerCursor;
+    case ResizablePixmapItem::TopRight:
+    case ResizablePixmapItem::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case ResizablePixmapItem::Right:
+    case ResizablePixmapItem::Left:
+        return Qt::SizeHorCursor;
+    case ResizablePixmapItem::None:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+ResizablePixmapItem::ResizablePixmapItem(const QPixmap &pixmap)
+    : QObject(nullptr)
+    , QGraphicsPixmapItem(pixmap)
+    , sourcePixmap(pixmap)
+{
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
+    setAcceptHoverEvents(true);
+}
+
+QRectF ResizablePixmapItem::pictureRect() const
+{
+    return QRectF(offset(), pixmap().deviceIndependentSize());
+}
+
+QRectF ResizablePixmapItem::handleRect(Handle handle) const
+{
+    const QRectF r = pictureRect();
+    QPointF centre;
+    switch (handle) {
+    case TopLeft:
+        centre = r.topLeft();
+        break;
+    case Top:
+        centre = QPointF(r.x() + r.width() / 2, r.y());
+        break;
+    case TopRight:
+        centre = r.topRight();
+        break;
+    case Right:
+        centre = QPointF(r.x() + r.width(), r.y() + r.height() / 2);
+        break;
+    case BottomRight:
+        centre = r.bottomRight();
+        break;
+    case Bottom:
+        centre = QPointF(r.x() + r.width() / 2, r.y() + r.height());
+        break;
+    case BottomLeft:
+        centre = r.bottomLeft();
+        break;
+    case Left:
+        centre = QPointF(r.x(), r.y() + r.height() / 2);
+        break;
+    case None:
+        break;
+    }
+    return QRectF(centre.x() - handleSize / 2, centre.y() - handleSize / 2, handleSize, handleSize);
+}
+
+ResizablePixmapItem::Handle ResizablePixmapItem::handleAt(const QPointF &pos) const
+{
+    for (Handle handle : handleOrder) {
+        if (handleRect(handle).contains(pos))
+            return handle;
+    }
+    return None;
+}
+
+void ResizablePixmapItem::resizeTo(const QPointF &scenePos)
+{
+    const QPointF delta = mapFromScene(scenePos) - mapFromScene(pressScenePos);
+    const QSize requested = requestedResize(activeHandle, startRect.size(), delta);
+    // Always from the source picture, so shrinking and growing again loses no detail.
+    setPixmap(sourcePixmap.scaled(requested, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    update();
+}
+
+QRectF ResizablePixmapItem::boundingRect() const
+{
+    return pictureRect().adjusted(-handleMargin, -handleMargin, handleMargin, handleMargin);
+}
+
+void ResizablePixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    QGraphicsPixmapItem::paint(painter, option, widget);
+    if (!isSelected())
+        return;
+
+    painter->setPen(QPen(Qt::blue, 1, Qt::SolidLine));
+    painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    for (Handle handle : handleOrder)
+        painter->drawRect(handleRect(handle));
+}
+
+void ResizablePixmapItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (isSelected())
+        setCursor(handleCursorShape(handleAt(event->pos())));
+    QGraphicsPixmapItem::hoverMoveEvent(event);
+}
+
+void ResizablePixmapItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    // A stale handle cursor would hide the board's tool cursor.
+    unsetCursor();
+    QGraphicsPixmapItem::hoverLeaveEvent(event);
+}
+
+void ResizablePixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (isSelected()) {
+        const Handle handle = handleAt(event->pos());
+        if (handle != None) {
+            activeHandle = handle;
+            pressScenePos = event->scenePos();
+            startRect = pictureRect();
+            event->accept();
+            return;
+        }
+        activeHandle = None;
+    }
+    QGraphicsPixmapItem::mousePressEvent(event);
+}
+
+void ResizablePixmapItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (activeHandle != None) {
+        resizeTo(event->scenePos());
+        event->accept();
+        return;
+    }
+    QGraphicsPixmapItem::mouseMoveEvent(event);
+}
+
+void ResizablePixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (activeHandle != None) {
+        activeHandle = None;
+        event->accept();
+        return;
+    }
+    QGraphicsPixmapItem::mouseReleaseEvent(event);
+}
+
+QVariant ResizablePixmapItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (isGeometryChange(change))
+        emit itemModified();
+    if (change == ItemSelectedHasChanged && !value.toBool())
+        unsetCursor();
+    return QGraphicsPixmapItem::itemChange(change, value);
+}

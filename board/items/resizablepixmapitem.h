@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QGraphicsPixmapItem>
+#include <QObject>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+
+// A picture that is moved by dragging and resized, always from its source picture, with eight handles.
+class ResizablePixmapItem : public QObject, public QGraphicsPixmapItem
+{
+    Q_OBJECT
+
+public:
+    // The numeric order is the order in which handles are tested and painted.
+    enum Handle : qint32 {
+        None = 0,
+        TopLeft = 1,
+        Top = 2,
+        TopRight = 3,
+        Right = 4,
+        BottomRight = 5,
+        Bottom = 6,
+        BottomLeft = 7,
+        Left = 8
+    };
+
+    explicit ResizablePixmapItem(const QPixmap &pixmap);
+
+    QRectF handleRect(Handle handle) const;
+    Handle handleAt(const QPointF &pos) const;
+    void resizeTo(const QPointF &scenePos);
+
+    QRectF boundingRect() const override;
+
+signals:
+    void itemModified();
+
+protected:
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    QRectF pictureRect() const;
+
+    Handle activeHandle = None;
+    QPointF pressScenePos;
+    QRectF startRect;
+    QPixmap sourcePixmap;
+};
+
+// The size a handle drag asks for, before the source picture's aspect ratio is fitted into it.
+QSize requestedResize(ResizablePixmapItem::Handle handle, const QSizeF &startSize, const QPointF &delta);
+
+// The pointer shape shown over a handle.
+Qt::CursorShape handleCursorShape(ResizablePixmapItem::Handle handle);
