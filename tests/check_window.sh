@@ -48,11 +48,13 @@ app_pid=$!
 
 deadline=$((SECONDS + 20))
 while ((SECONDS < deadline)); do
-    win=$(DISPLAY=$display xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
-    if [[ -n $win ]]; then
-        echo "check_window: PASS: visible window '$title' ($win) on $display"
-        exit 0
-    fi
+    # xdotool matches names as case-insensitive patterns; the exact name is compared here.
+    for win in $(DISPLAY=$display xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null || true); do
+        if [[ $(DISPLAY=$display xdotool getwindowname "$win" 2>/dev/null) == "$title" ]]; then
+            echo "check_window: PASS: visible window '$title' ($win) on $display"
+            exit 0
+        fi
+    done
     if ! kill -0 "$app_pid" 2>/dev/null; then
         status=0
         wait "$app_pid" || status=$?
