@@ -1,12 +1,16 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/items/imageplacement.h"
+#include "board/items/resizablepixmapitem.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGraphicsScene>
+#include <QMessageBox>
 #include <QTimer>
 
 QString boardClockText(const QLocale &locale, const QDateTime &time)
@@ -70,6 +74,8 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
 
 BoardWindow::~BoardWindow()
 {
+    // The scene dies after this destructor, deselecting its items on the way out.
+    disconnect(scene, nullptr, this, nullptr);
     delete ui;
 }
 
@@ -131,6 +137,31 @@ void BoardWindow::setLineMode()
 void BoardWindow::setImageMode()
 {
     switchTool(ToolMode::Image, QStringLiteral("Orvek Tablora - Modo Imagen"), Qt::BusyCursor);
+    insertPicture();
+    // The image tool lasts only while its dialog is open, whatever the outcome.
+    setCursorMode();
+}
+
+void BoardWindow::insertPicture()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Seleccionar imagen"),
+                                                      QString(),
+                                                      QStringLiteral("Imágenes (*.png *.jpg *.jpeg)"));
+    if (path.isEmpty())
+        return;
+
+    const QPixmap picture(path);
+    if (picture.isNull()) {
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             QStringLiteral("No se pudo cargar la imagen seleccionada."),
+                             QMessageBox::Ok);
+        return;
+    }
+
+    auto *item = new ResizablePixmapItem(picture);
+    item->setPos(centredPlacement(scene->sceneRect(), picture.size()));
+    scene->addItem(item);
+    item->setSelected(true);
 }
 
 void BoardWindow::setEraseMode()

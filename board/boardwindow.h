@@ -45,6 +45,7 @@ private slots:
     void setEraseMode();
 
 private:
+    void insertPicture();
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();

@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
+#include "userinput.h"
 
 #include <QComboBox>
 #include <QGraphicsRectItem>
@@ -57,8 +58,7 @@ void tst_BoardWindow::click(const QString &name)
 {
     auto *button = board->findChild<QPushButton *>(name);
     QVERIFY(button);
-    QTest::mouseClick(board->windowHandle(), Qt::LeftButton, {},
-                      button->mapTo(board.get(), button->rect().center()));
+    clickThroughWindow(button);
 }
 
 QStringList tst_BoardWindow::checkedTools() const

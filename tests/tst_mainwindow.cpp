@@ -1,6 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
 #include "home/mainwindow.h"
+#include "userinput.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +25,6 @@ private slots:
     void bringForwardLeavesHiddenWindowsHidden();
 
 private:
-    static void click(QWidget *widget);
     static QList<BoardWindow *> boardWindows();
 
     std::unique_ptr<QTemporaryDir> home;
@@ -45,14 +45,6 @@ void tst_MainWindow::cleanup()
 {
     window.reset();
     qDeleteAll(boardWindows()); // the home window never deletes its board window
-}
-
-// Clicks through the window, so grabs and stacking apply as for a user.
-void tst_MainWindow::click(QWidget *widget)
-{
-    QWidget *top = widget->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
-                      widget->mapTo(top, widget->rect().center()));
 }
 
 QList<BoardWindow *> tst_MainWindow::boardWindows()
@@ -110,7 +102,7 @@ void tst_MainWindow::navigation()
     QFETCH(QString, page);
 
     for (const QString &button : clicks)
-        click(window->findChild<QPushButton *>(button));
+        clickThroughWindow(window->findChild<QPushButton *>(button));
 
     const QList<QPair<QString, QString>> pages = {{"MainMenu", "NavMainBtn"},
                                                   {"SettingsMenu", "NavSettingsBtn"},
@@ -129,7 +121,7 @@ void tst_MainWindow::navigation()
 void tst_MainWindow::newBoardReusesTheOneBoardWindow()
 {
     auto *newProject = window->findChild<QToolButton *>("NewProject");
-    click(newProject);
+    clickThroughWindow(newProject);
     QCOMPARE(boardWindows().size(), 1);
     BoardWindow *board = boardWindows().constFirst();
     QVERIFY(board->isVisible());
@@ -140,7 +132,7 @@ void tst_MainWindow::newBoardReusesTheOneBoardWindow()
     window->show();
     board->close();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    click(newProject);
+    clickThroughWindow(newProject);
     QCOMPARE(boardWindows(), QList<BoardWindow *>{board});
     QVERIFY(board->isVisible());
     QVERIFY(!window->isVisible());
@@ -157,7 +149,7 @@ void tst_MainWindow::restoreWindowBringsBackMinimisedWindow()
 
 void tst_MainWindow::bringForwardLeavesHiddenWindowsHidden()
 {
-    click(window->findChild<QToolButton *>("NewProject"));
+    clickThroughWindow(window->findChild<QToolButton *>("NewProject"));
     BoardWindow *board = boardWindows().constFirst();
     board->showMinimized();
 
