@@ -325,12 +325,12 @@ void tst_ArrowLineItem::leftDragMovesAndSetsCursors()
     QVERIFY(arrow->isSelected());
     QCOMPARE(arrow->cursor().shape(), Qt::ClosedHandCursor);
 
-    QTest::mouseMove(window, windowPoint(view, start + QPointF(1, 0)));
+    QTest::mouseMove(window, windowPoint(view, start + QPointF(12, 0)));
     QTest::mouseMove(window, windowPoint(view, start + QPointF(30, 20)));
     QTest::mouseRelease(window, Qt::LeftButton, {}, windowPoint(view, start + QPointF(30, 20)));
 
-    // The item's own step and the toolkit's move both apply to the first movement.
-    QCOMPARE(arrow->pos(), QPointF(31, 20));
+    // The line follows the pointer exactly: the first step is not counted twice.
+    QCOMPARE(arrow->pos(), QPointF(30, 20));
     QVERIFY(modified.count() > 0);
     QVERIFY(arrow->hasCursor());
     QCOMPARE(arrow->cursor().shape(), Qt::ArrowCursor);

@@ -371,14 +371,22 @@ void tst_StickyNoteItem::leftDragMovesAndSelects()
 
     QTest::mousePress(window, Qt::LeftButton, {}, board.at(onPaper));
     QVERIFY(board.note->isSelected());
-    QTest::mouseMove(window, board.at(onPaper + QPointF(1, 0)));
+    QTest::mouseMove(window, board.at(onPaper + QPointF(12, 0)));
     QTest::mouseMove(window, board.at(onPaper + QPointF(50, 40)));
     QTest::mouseRelease(window, Qt::LeftButton, {}, board.at(onPaper + QPointF(50, 40)));
 
-    // The note's own step and the toolkit's move both apply to the first movement.
-    QCOMPARE(board.note->pos(), QPointF(51, 40));
+    // The note follows the pointer exactly: the first step is not counted twice.
+    QCOMPARE(board.note->pos(), QPointF(50, 40));
     QVERIFY(modified.count() > 0);
     QVERIFY(!board.note->hasCursor());
+
+    // The middle button drags too, by the note's own steps alone.
+    const QPointF grip = onPaper + QPointF(50, 40);
+    QTest::mousePress(window, Qt::MiddleButton, {}, board.at(grip));
+    QTest::mouseMove(window, board.at(grip + QPointF(12, 0)));
+    QTest::mouseMove(window, board.at(grip + QPointF(25, 15)));
+    QTest::mouseRelease(window, Qt::MiddleButton, {}, board.at(grip + QPointF(25, 15)));
+    QCOMPARE(board.note->pos(), QPointF(75, 55));
 }
 
 void tst_StickyNoteItem::itemModifiedOnlyFromGeometry()

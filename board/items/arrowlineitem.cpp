@@ -1,5 +1,6 @@
 #include "board/items/arrowlineitem.h"
 
+#include "board/items/dragstep.h"
 #include "board/items/geometrychange.h"
 
 #include <QGraphicsSceneContextMenuEvent>
@@ -121,10 +122,8 @@ void ArrowLineItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void ArrowLineItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (dragging) {
-        setPos(pos() + (event->scenePos() - lastScenePos));
-        lastScenePos = event->scenePos();
-    }
+    if (dragging)
+        followDrag(this, event, lastScenePos);
     QGraphicsLineItem::mouseMoveEvent(event);
 }
 

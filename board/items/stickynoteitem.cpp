@@ -1,5 +1,6 @@
 #include "board/items/stickynoteitem.h"
 
+#include "board/items/dragstep.h"
 #include "board/items/geometrychange.h"
 
 #include <QAction>
@@ -167,10 +168,8 @@ void StickyNoteItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void StickyNoteItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (dragging) {
-        setPos(pos() + (event->scenePos() - lastScenePos));
-        lastScenePos = event->scenePos();
-    }
+    if (dragging)
+        followDrag(this, event, lastScenePos);
     QGraphicsObject::mouseMoveEvent(event);
 }
 
