@@ -1,4 +1,5 @@
 #include "board/items/arrowlineitem.h"
+#include "scenetesting.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,75 +19,6 @@
 namespace {
 
 const qreal halfAngle = M_PI / 7.0;
-
-// Runs the given step on the next popup menu once it is up, as a user would act on it.
-void whenMenuShown(const std::function<void(QMenu *)> &act, int attempts = 200)
-{
-    QTimer::singleShot(5, [act, attempts] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) {
-            if (attempts > 0)
-                whenMenuShown(act, attempts - 1);
-            return;
-        }
-        act(menu);
-    });
-}
-
-QAction *actionNamed(QMenu *menu, const QString &text)
-{
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
-void clickEntry(QMenu *menu, const QString &text)
-{
-    QAction *action = actionNamed(menu, text);
-    if (!action) {
-        QTest::keyClick(menu, Qt::Key_Escape);
-        return;
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-}
-
-void openContextMenu(QGraphicsView &view, const QPointF &scenePos)
-{
-    const QPoint viewportPos = view.mapFromScene(scenePos);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPos, view.viewport()->mapToGlobal(viewportPos));
-    QApplication::sendEvent(view.viewport(), &event);
-}
-
-QPoint windowPoint(const QGraphicsView &view, const QPointF &scenePos)
-{
-    return view.viewport()->mapTo(view.window(), view.mapFromScene(scenePos));
-}
-
-void sendSceneMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &scenePos,
-                    Qt::MouseButton button, Qt::MouseButtons buttons, const QPointF &pressPos)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(scenePos);
-    event.setScreenPos(scenePos.toPoint());
-    event.setButton(button);
-    event.setButtons(buttons);
-    event.setButtonDownScenePos(button == Qt::NoButton ? Qt::RightButton : button, pressPos);
-    event.setButtonDownScreenPos(button == Qt::NoButton ? Qt::RightButton : button, pressPos.toPoint());
-    event.setLastScenePos(scenePos);
-    QApplication::sendEvent(&scene, &event);
-}
-
-QImage renderScene(QGraphicsScene &scene)
-{
-    QImage image(scene.sceneRect().size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
-    return image;
-}
 
 QColor pixelAt(const QImage &image, const QPointF &point)
 {
@@ -296,7 +228,7 @@ void tst_ArrowLineItem::menuChoice()
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
             anyCheckable = anyCheckable || action->isCheckable();
         }
-        clickEntry(menu, row.entry);
+        clickMenuEntry(menu, row.entry);
     });
     openContextMenu(view, QPointF(150, 100));
 

@@ -1,4 +1,5 @@
 #include "board/items/freedrawitem.h"
+#include "scenetesting.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -14,15 +15,6 @@ using StrokeAction = std::function<void(FreeDrawItem &)>;
 Q_DECLARE_METATYPE(StrokeAction)
 
 namespace {
-
-QImage renderScene(QGraphicsScene &scene)
-{
-    QImage image(scene.sceneRect().size().toSize(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
-    return image;
-}
 
 QPainterPath horizontalPath(qreal y)
 {

@@ -1,4 +1,5 @@
 #include "board/items/imageplacement.h"
+#include "scenetesting.h"
 #include "board/items/resizablepixmapitem.h"
 
 #include <QApplication>
@@ -47,24 +48,11 @@ QPointF pressPointOn(const ResizablePixmapItem &item, Handle handle)
     return item.mapToScene(centre + inward * 8);
 }
 
-void sendSceneMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &scenePos, const QPointF &pressPos)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(scenePos);
-    event.setScreenPos(scenePos.toPoint());
-    event.setLastScenePos(scenePos);
-    event.setButtonDownScenePos(Qt::LeftButton, pressPos);
-    event.setButtonDownScreenPos(Qt::LeftButton, pressPos.toPoint());
-    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-    QApplication::sendEvent(&scene, &event);
-}
-
 void drag(QGraphicsScene &scene, const QPointF &from, const QPointF &delta)
 {
-    sendSceneMouse(scene, QEvent::GraphicsSceneMousePress, from, from);
-    sendSceneMouse(scene, QEvent::GraphicsSceneMouseMove, from + delta, from);
-    sendSceneMouse(scene, QEvent::GraphicsSceneMouseRelease, from + delta, from);
+    sendSceneMouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, Qt::LeftButton, from);
+    sendSceneMouse(scene, QEvent::GraphicsSceneMouseMove, from + delta, Qt::NoButton, Qt::LeftButton, from);
+    sendSceneMouse(scene, QEvent::GraphicsSceneMouseRelease, from + delta, Qt::LeftButton, Qt::NoButton, from);
 }
 
 ResizablePixmapItem *addSelectedPicture(QGraphicsScene &scene, const QPixmap &pixmap)

@@ -1,4 +1,5 @@
 #include "board/items/stickynoteitem.h"
+#include "scenetesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,45 +33,6 @@ QGraphicsTextItem *textItemOf(StickyNoteItem &note)
 {
     const QList<QGraphicsItem *> children = note.childItems();
     return children.isEmpty() ? nullptr : qgraphicsitem_cast<QGraphicsTextItem *>(children.first());
-}
-
-void whenMenuShown(const std::function<void(QMenu *)> &act, int attempts = 200)
-{
-    QTimer::singleShot(5, [act, attempts] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) {
-            if (attempts > 0)
-                whenMenuShown(act, attempts - 1);
-            return;
-        }
-        act(menu);
-    });
-}
-
-void clickEntry(QMenu *menu, const QString &text)
-{
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->text() == text) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    QTest::keyClick(menu, Qt::Key_Escape);
-}
-
-void sendSceneMouse(QGraphicsScene &scene, QEvent::Type type, const QPointF &scenePos,
-                    Qt::MouseButton button, Qt::MouseButtons buttons, const QPointF &pressPos)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(scenePos);
-    event.setScreenPos(scenePos.toPoint());
-    event.setButton(button);
-    event.setButtons(buttons);
-    event.setButtonDownScenePos(Qt::RightButton, pressPos);
-    event.setButtonDownScreenPos(Qt::RightButton, pressPos.toPoint());
-    event.setLastScenePos(scenePos);
-    QApplication::sendEvent(&scene, &event);
 }
 
 bool closeTo(const QColor &actual, const QColor &expected)
@@ -325,7 +287,7 @@ void tst_StickyNoteItem::colorMenu()
             if (action->isCheckable())
                 checkable << action->text();
         }
-        clickEntry(menu, row.chosen);
+        clickMenuEntry(menu, row.chosen);
     });
     const QPoint viewportPos = board.view.mapFromScene(onPaper);
     QContextMenuEvent event(QContextMenuEvent::Mouse, viewportPos, board.view.viewport()->mapToGlobal(viewportPos));
