@@ -65,7 +65,7 @@ void tst_MainWindow::startState()
     QCOMPARE(window->minimumSize(), QSize(1200, 700));
     QCOMPARE(window->maximumSize(), QSize(1200, 700));
     QCOMPARE(window->focusPolicy(), Qt::NoFocus);
-    QVERIFY(!window->windowIcon().isNull());
+    QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
 
     QVERIFY(window->findChild<QWidget *>("MainMenu")->isVisible());
     QVERIFY(!window->findChild<QWidget *>("SettingsMenu")->isVisible());
