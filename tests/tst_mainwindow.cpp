@@ -18,6 +18,8 @@ private slots:
     void cleanup();
     void startState();
     void dataFolderCreatedWithMissingParents();
+    void layout_data();
+    void layout();
     void navigation_data();
     void navigation();
     void newBoardReusesTheOneBoardWindow();
@@ -82,6 +84,46 @@ void tst_MainWindow::dataFolderCreatedWithMissingParents()
 {
     // The fresh home directory had no Documents folder.
     QVERIFY(QFileInfo(home->filePath("Documents/OrvekTablora")).isDir());
+}
+
+void tst_MainWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("side menu") << "SideMenu" << QRect(-2, -2, 232, 705) << QString();
+    QTest::newRow("banner") << "AppLogoBanner" << QRect(17, 20, 195, 29) << QString();
+    QTest::newRow("start caption") << "SubTitleIndex" << QRect(22, 95, 50, 10) << "Inicio";
+    QTest::newRow("boards button") << "NavMainBtn" << QRect(12, 115, 207, 27) << "  Pizarras";
+    QTest::newRow("preferences") << "SubTitleSettings" << QRect(22, 160, 130, 10) << "Preferencias";
+    QTest::newRow("settings button") << "NavSettingsBtn" << QRect(12, 180, 207, 27) << "  Ajustes";
+    QTest::newRow("help button") << "NavHelpBtn" << QRect(12, 215, 207, 27) << "  Ayuda";
+    QTest::newRow("boards page") << "MainMenu" << QRect(230, 0, 970, 700) << QString();
+    QTest::newRow("actions") << "SubTitleIndexMain" << QRect(60, 25, 350, 10) << "ACCIONES";
+    QTest::newRow("new board") << "NewProject" << QRect(60, 60, 140, 170) << "Nueva pizarra";
+    QTest::newRow("open board") << "ImportProject" << QRect(230, 60, 140, 170) << "Abrir pizarra";
+    QTest::newRow("recent caption") << "SubTitleIndexFiles" << QRect(60, 295, 350, 10)
+                                    << "PIZARRAS RECIENTES";
+    QTest::newRow("recent list") << "listWidget" << QRect(60, 335, 845, 325) << QString();
+    QTest::newRow("settings page") << "SettingsMenu" << QRect(230, 0, 970, 700) << QString();
+    QTest::newRow("help page") << "HelpMenu" << QRect(230, 0, 970, 700) << QString();
+    QTest::newRow("update overlay") << "UpdateAdvisor" << QRect(0, 0, 1200, 700) << QString();
+}
+
+void tst_MainWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    auto *widget = window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text(), text);
 }
 
 void tst_MainWindow::navigation_data()
