@@ -32,55 +32,16 @@ if [[ -n ${DISPLAY:-} ]] || on_windows; then
 fi
 
 # --- No display: run on a private Xvfb, take a screenshot of the home window, end both. ---
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    # Ask politely first; a program that does not end within 5 s is killed.
-    local pid
-    for pid in $app_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null || continue
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=virtualdisplay.sh
+source scripts/virtualdisplay.sh
+start_virtual_display
+echo "run: no display; starting Tablora on the virtual display $DISPLAY"
 
-# -displayfd lets Xvfb pick a free display number itself and tell it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "run: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
-[[ -s $work/display ]] || { echo "run: Xvfb did not report a display" >&2; exit 1; }
-display=:$(tr -d '[:space:]' <"$work/display")
-echo "run: no display; starting Tablora on the virtual display $display"
-
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$exe" >"$work/app.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$exe" >"$work/app.log" 2>&1 &
 app_pid=$!
-
-win=""
-for _ in $(seq 300); do
-    win=$(DISPLAY=$display xdotool search --onlyvisible --name "^${home_title}\$" 2>/dev/null | head -n1 || true)
-    [[ -n $win ]] && break
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        status=0
-        wait "$app_pid" || status=$?
-        app_pid=""
-        cat "$work/app.log" >&2
-        echo "run: Tablora ended with status $status before showing its window" \
-            "(is another instance already running?)" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-if [[ -z $win ]]; then
+if ! win=$(wait_for_window "$home_title" 30); then
     cat "$work/app.log" >&2
-    echo "run: no visible window named '$home_title' appeared within 30 s" >&2
+    echo "run: the home window did not appear (is another instance already running?)" >&2
     exit 1
 fi
 
@@ -88,8 +49,5 @@ fi
 sleep 1.5
 mkdir -p build/screenshots
 shot=build/screenshots/home.png
-# /usr/bin/import is ImageMagick's; another 'import' earlier on PATH may be something else.
-import_tool=/usr/bin/import
-[[ -x $import_tool ]] || import_tool=import
-DISPLAY=$display "$import_tool" -window "$win" "$shot"
+screenshot_window "$win" "$shot"
 echo "run: the home window is shown; screenshot saved to $repo/$shot"
