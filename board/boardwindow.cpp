@@ -44,7 +44,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     scene->setSceneRect(0, 0, 1920, 1080);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
-    setStyleSheet(QString::fromUtf8(boardwindowStyleSheet));
+    setStyleSheet(QString::fromUtf8(windowStyleSheet));
     // No close button: a board is left through its own exit button, which can ask about unsaved work.
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     QLocale::setDefault(locale);

@@ -32,12 +32,11 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
     ui->setupUi(this);
-    ui->UpdateAdvisor->raise();
     ui->UpdateAdvisor->hide();
     NavMain();
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
-    setStyleSheet(QString::fromUtf8(mainwindowStyleSheet));
+    setStyleSheet(QString::fromUtf8(windowStyleSheet));
     QLocale::setDefault(locale);
     setFixedSize(size());
     setFocusPolicy(Qt::NoFocus);
