@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QComboBox>
 #include <QGraphicsScene>
 #include <QMessageBox>
 #include <QTimer>
@@ -60,6 +61,8 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     ui->PizarraMain->installEventFilter(this);
     ui->PizarraMain->setAttribute(Qt::WA_MouseTracking);
 
+    connect(ui->Presentar, &QComboBox::currentIndexChanged, this, &BoardWindow::manejarPresentacion);
+
     setModified(false);
 
     connect(ui->ModoCursor, &QPushButton::clicked, this, &BoardWindow::setCursorMode);
@@ -68,7 +71,13 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(ui->ModoLinea, &QPushButton::clicked, this, &BoardWindow::setLineMode);
     connect(ui->ModoImagen, &QPushButton::clicked, this, &BoardWindow::setImageMode);
     connect(ui->ModoBorrador, &QPushButton::clicked, this, &BoardWindow::setEraseMode);
+    connect(ui->ModoDeshacer, &QPushButton::clicked, this, &BoardWindow::undoMode);
+    connect(ui->ModoRehacer, &QPushButton::clicked, this, &BoardWindow::redoMode);
+    connect(ui->GuardarComo, &QPushButton::clicked, this, &BoardWindow::saveBoardAs);
+    connect(ui->CloseBoardBtn, &QPushButton::clicked, this, &BoardWindow::closeBoard);
 
+    connect(scene, &QGraphicsScene::sceneRectChanged, this, &BoardWindow::saveHistoryState);
+    connect(scene, &QGraphicsScene::changed, this, &BoardWindow::saveHistoryState);
     connect(scene, &QGraphicsScene::selectionChanged, this, &BoardWindow::reactToSelection);
 }
 
@@ -91,11 +100,6 @@ void BoardWindow::updateProjectNameLabel()
     if (currentFilePath.isEmpty())
         return;
     ui->NombreProyectoTxt->setText(projectNameLabelText(currentFilePath, modified));
-}
-
-bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void BoardWindow::switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor)

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "board/history.h"
 #include "board/toolmode.h"
 
+#include <QLineF>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPainterPath>
+#include <QPointF>
 #include <QString>
 
+class ArrowLineItem;
+class FreeDrawItem;
 class MainWindow;
 class QDateTime;
+class QGraphicsItem;
 class QGraphicsScene;
+class QCloseEvent;
+class QKeyEvent;
 
 namespace Ui {
 class BoardWindow;
@@ -33,16 +42,37 @@ public:
     void setModified(bool value);
     void updateProjectNameLabel();
 
+    // Board files: the only code that writes or reads them.
+    bool writeBoardFile(const QString &path);
+    void loadBoard(const QString &path);
+
+    // Empties both history stacks; a history belongs to one board.
+    void clearHistory();
+
+    bool isSameState(const QList<ItemState> &a, const QList<ItemState> &b) const;
+    QGraphicsItem *createItemFromState(const ItemState &state);
+
+public slots:
+    void saveHistoryState();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
+    void closeBoard();
     void setCursorMode();
     void setPostItMode();
     void setPenMode();
     void setLineMode();
     void setImageMode();
     void setEraseMode();
+    void undoMode();
+    void redoMode();
+    void saveBoardAs();
+    void saveBoard();
+    void keyPressEvent(QKeyEvent *event) override;
+    void manejarPresentacion(int index);
 
 private:
     void insertPicture();
@@ -57,4 +87,13 @@ private:
     ToolMode toolMode;
     QGraphicsScene *scene;
     QString currentFilePath;
+    FreeDrawItem *currentStroke = nullptr;
+    QPainterPath currentPath;
+    ArrowLineItem *currentLine = nullptr;
+    QPointF lineStart;
+    bool isPresenting = false;
+    QPointF eraseStart;
+    QList<QList<ItemState>> undoStack;
+    QList<QList<ItemState>> redoStack;
+    int maxHistorySteps = 10;
 };

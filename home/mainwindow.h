@@ -32,7 +32,18 @@ private slots:
     void NavSettings();
     void NavHelp();
     void startProject();
+    void openProject();
     void restoreWindow();
+    void showProjects();
+    void onProjectDoubleClicked(QListWidgetItem *item);
+    void animateCacheClear();
+    void redoFolder();
+    void deleteAll();
+    void checkVersion();
+    void launchUpdater();
+    void initializeUpdateAdvisorEffect();
+    void showUpdateMessage();
+    void closeUpdateMessage();
 
 private:
     void showPage(QWidget *page);

@@ -1,0 +1,10 @@
+#include "board/boardwindow.h"
+
+#include <QKeyEvent>
+
+void BoardWindow::keyPressEvent(QKeyEvent *event)
+{
+    QMainWindow::keyPressEvent(event);
+}
+
+void BoardWindow::manejarPresentacion(int) {}

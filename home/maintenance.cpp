@@ -1,0 +1,7 @@
+#include "home/mainwindow.h"
+
+void MainWindow::animateCacheClear() {}
+
+void MainWindow::redoFolder() {}
+
+void MainWindow::deleteAll() {}
