@@ -32,7 +32,8 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
     ui->setupUi(this);
-    ui->UpdateAdvisor->hide();
+    checkVersion();
+    initializeUpdateAdvisorEffect();
     NavMain();
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
@@ -51,6 +52,9 @@ MainWindow::MainWindow(QWidget *parent)
     // A failure is not reported; the recent list just stays empty.
     if (!QDir(rootPath).exists())
         QDir().mkpath(rootPath);
+
+    connect(ui->CancelUpdate, &QPushButton::clicked, this, &MainWindow::closeUpdateMessage);
+    connect(ui->StartUpdate, &QPushButton::clicked, this, &MainWindow::launchUpdater);
 }
 
 MainWindow::~MainWindow()

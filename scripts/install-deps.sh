@@ -7,12 +7,14 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Build tools, Qt 6 (lrelease lives in qt6-l10n-tools), the X tools the window check and
-# the headless screenshot use, and one system font: a bare machine has none, and the texts
+# the headless screenshot use, openssl for the certificates of the update check's test server,
+# and one system font: a bare machine has none, and the texts
 # in families it lacks (the board's "Segoe UI") need something to fall back on.
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
     xvfb xauth xdotool imagemagick
+    openssl
     fonts-dejavu-core
 )
 
