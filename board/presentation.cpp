@@ -58,9 +58,8 @@ void BoardWindow::manejarPresentacion(int index)
 
     // On X11 the window manager resizes the window only after showFullScreen() returns, so the
     // window's own size may still be the normal one here; the screen's is already final.
-    const QSize full = screenArea.size();
-    const int w = full.width();
-    const int h = full.height();
+    const int w = screenArea.width();
+    const int h = screenArea.height();
     QWidget *tools = ui->ToolPanel;
     tools->move(edgeMargin, (h - tools->height()) / 2);
     ui->ExitPanel->move(edgeMargin, h - ui->ExitPanel->height() - edgeMargin);
