@@ -168,7 +168,11 @@ void rebuildScene(QGraphicsScene &scene, const BoardSnapshot &snapshot)
 bool recordSnapshot(QList<BoardSnapshot> &undoStack, QList<BoardSnapshot> &redoStack,
                     const BoardSnapshot &snapshot, int maxSteps)
 {
-    if (!undoStack.isEmpty() && sameSnapshot(snapshot, undoStack.constLast()))
+    // An empty history already stands for an empty board: the scene reports a change when its view
+    // is first shown, and recording that would let undo take a fresh board's first item away.
+    const bool unchanged = undoStack.isEmpty() ? snapshot.isEmpty()
+                                               : sameSnapshot(snapshot, undoStack.constLast());
+    if (unchanged)
         return false;
     undoStack.append(snapshot);
     if (undoStack.size() > maxSteps)

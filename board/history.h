@@ -44,7 +44,8 @@ QGraphicsItem *itemFromState(const ItemState &state);
 // Empties the scene and fills it from the snapshot so that its stacking equals the recorded one.
 void rebuildScene(QGraphicsScene &scene, const BoardSnapshot &snapshot);
 
-// Appends the snapshot unless it equals the newest one, keeping at most maxSteps snapshots; a new
-// snapshot empties redoStack. Returns whether it was appended.
+// Appends the snapshot unless it equals the newest one (or, with no history yet, shows an empty
+// board), keeping at most maxSteps snapshots; a new snapshot empties redoStack. Returns whether it
+// was appended.
 bool recordSnapshot(QList<BoardSnapshot> &undoStack, QList<BoardSnapshot> &redoStack,
                     const BoardSnapshot &snapshot, int maxSteps);
