@@ -101,7 +101,6 @@ bool BoardWindow::moveTool(const QPointF &point, Qt::MouseButtons buttons)
         return true;
     }
     if (toolMode == ToolMode::Erase && buttons.testFlag(Qt::LeftButton)) {
-        // Always from the press point, so a drag that turns back spares what it no longer covers.
         eraseItems(scene->items(spannedRect(eraseStart, point), Qt::IntersectsItemShape,
                                 Qt::DescendingOrder, QTransform()));
         return true;
