@@ -53,6 +53,9 @@ MainWindow::MainWindow(QWidget *parent)
     if (!QDir(rootPath).exists())
         QDir().mkpath(rootPath);
 
+    connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);
+    connect(ui->RedoFolder, &QPushButton::clicked, this, &MainWindow::redoFolder);
+    connect(ui->DeleteAll, &QPushButton::clicked, this, &MainWindow::deleteAll);
     connect(ui->CancelUpdate, &QPushButton::clicked, this, &MainWindow::closeUpdateMessage);
     connect(ui->StartUpdate, &QPushButton::clicked, this, &MainWindow::launchUpdater);
 }
