@@ -43,7 +43,9 @@ bool BoardWindow::writeBoardFile(const QString &path)
                              QStringLiteral("No se pudo guardar el archivo."), QMessageBox::Ok);
         return false;
     }
-    if (file.write(contents) != contents.size() || !file.commit()) {
+    // The explicit flush matters: this toolkit's commit ignores a short write while flushing
+    // its buffer and would put the cut file in place of the old one.
+    if (file.write(contents) != contents.size() || !file.flush() || !file.commit()) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("Error al escribir en el archivo."), QMessageBox::Ok);
         return false;
