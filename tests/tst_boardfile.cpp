@@ -181,14 +181,15 @@ void tst_BoardFile::loadReplacesBoard()
     QCOMPARE(label(), QStringLiteral("Plan semanal.tbrx"));
     QVERIFY(!board->isModified());
 
-    // Moving an item read from the file is a change of the board.
-    for (QGraphicsItem *item : scene().items()) {
-        if (dynamic_cast<StickyNoteItem *>(item)) {
-            item->moveBy(10, 0);
-            break;
-        }
+    // Moving an item read from the file, of any kind, is a change of the board.
+    const QList<QGraphicsItem *> loaded = scene().items();
+    for (QGraphicsItem *item : loaded) {
+        if (item->parentItem())
+            continue;
+        board->setModified(false);
+        item->moveBy(10, 0);
+        QVERIFY2(board->isModified(), qPrintable(boardItemSummary(item)));
     }
-    QVERIFY(board->isModified());
     QCOMPARE(label(), QStringLiteral("Plan semanal.tbrx* (Sin guardar)"));
 }
 
