@@ -11,13 +11,15 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include <cerrno>
-#include <csignal>
-#include <vector>
+#ifdef Q_OS_UNIX
+#  include <cerrno>
+#  include <csignal>
+#  include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#  include <fcntl.h>
+#  include <sys/wait.h>
+#  include <unistd.h>
+#endif
 
 // Starts the real program; these cases take the machine-wide instance lock in ctest.
 class tst_Startup : public QObject
@@ -171,6 +173,7 @@ void tst_Startup::secondStartAsksRunningInstanceToComeForward()
     QCOMPARE(second.exitCode(), 0);
 }
 
+#ifdef Q_OS_UNIX
 namespace {
 
 // A child started with fork() and execve(); QProcess cannot hold twenty starts back until
@@ -212,7 +215,9 @@ void tst_Startup::crowdOfStartsLeavesOneInstance()
 
     // Every child blocks on reading this pipe; closing its last write end lets all of them go.
     int gate[2];
-    QCOMPARE(pipe2(gate, O_CLOEXEC), 0);
+    QCOMPARE(pipe(gate), 0);
+    for (const int end : gate)
+        QCOMPARE(fcntl(end, F_SETFD, FD_CLOEXEC), 0);
     QList<CrowdMember> crowd(crowdSize);
     auto cleanup = qScopeGuard([&crowd, &gate] {
         ::close(gate[0]);
@@ -283,6 +288,12 @@ void tst_Startup::crowdOfStartsLeavesOneInstance()
     next.terminate();
     QVERIFY(finishes(next));
 }
+#else
+void tst_Startup::crowdOfStartsLeavesOneInstance()
+{
+    QSKIP("starts the crowd with fork()");
+}
+#endif
 
 QTEST_MAIN(tst_Startup)
 #include "tst_startup.moc"
