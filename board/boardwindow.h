@@ -39,6 +39,8 @@ public:
     ~BoardWindow() override;
 
     bool isModified() const { return modified; }
+    // The file the board is tied to; empty until it is saved or opened.
+    const QString &filePath() const { return currentFilePath; }
     void setModified(bool value);
     void updateProjectNameLabel();
 
@@ -96,4 +98,11 @@ private:
     QList<QList<ItemState>> undoStack;
     QList<QList<ItemState>> redoStack;
     int maxHistorySteps = 10;
+
+    // Save and leave flows; each tells whether the board may go on (saved, or nothing to lose).
+    bool saveUnderChosenName();
+    bool saveToCurrentFile();
+    void showSaved();
+    bool settleUnsavedWork();
+    void resetBoard();
 };
