@@ -82,27 +82,30 @@ click "$board_win" 27 250                     # note tool
 click "$board_win" 700 380                    # a note with its corner here
 click "$board_win" 27 210                     # back to the cursor
 click "$board_win" 1167 27                    # save
-dialog=$(window 'Guardar proyecto como')
+window 'Guardar proyecto como' >/dev/null
+# Keys go to the focused window as typing does (xdotool's --window would send synthetic events).
 sleep 0.5
-xdotool type --window "$dialog" --delay 40 "$home/Documents/OrvekTablora/clase"
+xdotool type --delay 40 "$home/Documents/OrvekTablora/clase"
 sleep 0.3
-xdotool key --window "$dialog" Return
+xdotool key Return
 for _ in $(seq 50); do [[ -s $board_file ]] && break; sleep 0.1; done
 [[ -s $board_file ]] || fail "the board was not saved to $board_file"
 board_picture "$board_win" "$work/saved.png"
+saved_at=$(stat -c %y "$board_file")
 
 click "$board_win" 27 672                     # leave: the board holds items, so it asks
-question=$(window 'Guardar cambios')
-xdotool key --window "$question" Escape      # "Cancelar" keeps the board
+window 'Guardar cambios' >/dev/null
+xdotool key Escape                            # "Cancelar" keeps the board
 sleep 0.3
 xdotool search --onlyvisible --name '^Guardar cambios$' >/dev/null 2>&1 && fail "Escape did not close the question"
 click "$board_win" 27 672
-question=$(window 'Guardar cambios')
+window 'Guardar cambios' >/dev/null
 # "No", as the board is saved already: focus starts on "Sí", Tab moves it on to "No".
-xdotool key --window "$question" Tab
+xdotool key Tab
 sleep 0.2
-xdotool key --window "$question" Return
+xdotool key Return
 window 'Orvek Tablora - Inicio' >/dev/null
+[[ $(stat -c %y "$board_file") == "$saved_at" ]] || fail "leaving with \"No\" wrote the board again"
 grep -q '"freedraw"' "$board_file" || fail "no stroke in the saved file"
 grep -q '"postit"' "$board_file" || fail "no note in the saved file"
 
@@ -119,9 +122,9 @@ board_picture "$board_win" "$work/reopened.png"
 compare_tool=/usr/bin/compare
 [[ -x $compare_tool ]] || compare_tool=compare
 differing=$("$compare_tool" -metric AE "$work/saved.png" "$work/reopened.png" null: 2>&1 || true)
+# TABLORA_CHECK_KEEP names a folder that receives both pictures, to look at them.
+[[ -n ${TABLORA_CHECK_KEEP:-} ]] && cp "$work/saved.png" "$work/reopened.png" "$TABLORA_CHECK_KEEP"/
 if [[ $differing != 0 ]]; then
-    keep=${TABLORA_CHECK_KEEP:-}
-    [[ -n $keep ]] && cp "$work/saved.png" "$work/reopened.png" "$keep"/
     fail "the reopened board differs from the saved one in $differing pixels"
 fi
 echo "check_boardroundtrip: PASS: stroke and note saved, listed, reopened and shown alike"
