@@ -99,6 +99,13 @@ private:
     QList<QList<ItemState>> redoStack;
     int maxHistorySteps = 10;
 
+    // Edit history and the drawing tools.
+    void restoreSnapshot(const BoardSnapshot &snapshot);
+    bool pressTool(const QPointF &point);
+    bool moveTool(const QPointF &point, Qt::MouseButtons buttons);
+    bool releaseTool(const QPointF &point);
+    void eraseItems(const QList<QGraphicsItem *> &found);
+
     // Save and leave flows; each tells whether the board may go on (saved, or nothing to lose).
     bool saveUnderChosenName();
     bool saveToCurrentFile();

@@ -33,7 +33,8 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
     ui->setupUi(this);
-    ui->UpdateAdvisor->hide();
+    checkVersion();
+    initializeUpdateAdvisorEffect();
     NavMain();
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
@@ -58,6 +59,12 @@ MainWindow::MainWindow(QWidget *parent)
         QDir().mkpath(rootPath);
 
     showProjects();
+
+    connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);
+    connect(ui->RedoFolder, &QPushButton::clicked, this, &MainWindow::redoFolder);
+    connect(ui->DeleteAll, &QPushButton::clicked, this, &MainWindow::deleteAll);
+    connect(ui->CancelUpdate, &QPushButton::clicked, this, &MainWindow::closeUpdateMessage);
+    connect(ui->StartUpdate, &QPushButton::clicked, this, &MainWindow::launchUpdater);
 }
 
 MainWindow::~MainWindow()
