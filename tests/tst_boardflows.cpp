@@ -121,6 +121,7 @@ void tst_BoardFlows::answerNameDialog(NameReply reply, const QString &path)
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Guardar proyecto como"));
         QCOMPARE(dialog->nameFilters(), QStringList{"Orvek Tablora (*.tbrx)"});
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->directory(), QDir(QDir::homePath()));
         if (reply == NameReply::Cancel) {
             dialog->reject();
             return;
