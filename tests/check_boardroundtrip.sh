@@ -40,6 +40,17 @@ window() {
     wait_for_window "$1" 20 || fail "no window '$1'"
 }
 
+# Typed keys go to the focused window: waits until the window named $1 has the focus.
+focused_window() {
+    local win
+    win=$(window "$1")
+    for _ in $(seq 100); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
+        sleep 0.1
+    done
+    fail "window '$1' never took the focus"
+}
+
 # Window-relative positions; the short pauses let the program take each event in turn.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -82,24 +93,29 @@ click "$board_win" 27 250                     # note tool
 click "$board_win" 700 380                    # a note with its corner here
 click "$board_win" 27 210                     # back to the cursor
 click "$board_win" 1167 27                    # save
-window 'Guardar proyecto como' >/dev/null
 # Keys go to the focused window as typing does (xdotool's --window would send synthetic events).
-sleep 0.5
+focused_window 'Guardar proyecto como'
+sleep 0.3
 xdotool type --delay 40 "$home/Documents/OrvekTablora/clase"
 sleep 0.3
 xdotool key Return
 for _ in $(seq 50); do [[ -s $board_file ]] && break; sleep 0.1; done
 [[ -s $board_file ]] || fail "the board was not saved to $board_file"
+sleep 1 # the board repaints where the dialog was
 board_picture "$board_win" "$work/saved.png"
 saved_at=$(stat -c %y "$board_file")
 
 click "$board_win" 27 672                     # leave: the board holds items, so it asks
-window 'Guardar cambios' >/dev/null
+focused_window 'Guardar cambios'
 xdotool key Escape                            # "Cancelar" keeps the board
-sleep 0.3
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Guardar cambios$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
 xdotool search --onlyvisible --name '^Guardar cambios$' >/dev/null 2>&1 && fail "Escape did not close the question"
+xdotool search --onlyvisible --name '^Orvek Tablora - Modo Pizarra$' >/dev/null 2>&1 || fail "Escape left the board"
 click "$board_win" 27 672
-window 'Guardar cambios' >/dev/null
+focused_window 'Guardar cambios'
 # "No", as the board is saved already: focus starts on "Sí", Tab moves it on to "No".
 xdotool key Tab
 sleep 0.2
@@ -116,7 +132,7 @@ home_win=$(window 'Orvek Tablora - Inicio')
 sleep 0.5
 click "$home_win" 490 371                     # first row of the recent list
 board_win=$(window 'Orvek Tablora - Modo Pizarra')
-sleep 0.5
+sleep 1
 board_picture "$board_win" "$work/reopened.png"
 
 compare_tool=/usr/bin/compare
