@@ -1,7 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
 #include "board/items/arrowlineitem.h"
-#include "board/items/freedrawitem.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
