@@ -96,4 +96,11 @@ private:
     QList<QList<ItemState>> undoStack;
     QList<QList<ItemState>> redoStack;
     int maxHistorySteps = 10;
+
+    // Edit history and the drawing tools.
+    void restoreSnapshot(const BoardSnapshot &snapshot);
+    bool pressTool(const QPointF &point);
+    bool moveTool(const QPointF &point, Qt::MouseButtons buttons);
+    bool releaseTool(const QPointF &point);
+    void eraseItems(const QList<QGraphicsItem *> &found);
 };

@@ -51,6 +51,10 @@ MainWindow::MainWindow(QWidget *parent)
     // A failure is not reported; the recent list just stays empty.
     if (!QDir(rootPath).exists())
         QDir().mkpath(rootPath);
+
+    connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);
+    connect(ui->RedoFolder, &QPushButton::clicked, this, &MainWindow::redoFolder);
+    connect(ui->DeleteAll, &QPushButton::clicked, this, &MainWindow::deleteAll);
 }
 
 MainWindow::~MainWindow()

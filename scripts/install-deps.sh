@@ -9,11 +9,15 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Build tools, Qt 6 (lrelease lives in qt6-l10n-tools), the X tools the window check and
 # the headless screenshot use, and one system font: a bare machine has none, and the texts
 # in families it lacks (the board's "Segoe UI") need something to fall back on.
+# dpkg-dev and desktop-file-utils build and check the Debian package; the MinGW-w64 compiler
+# and windres check the Windows-only code and resources, which nothing else here compiles.
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
     xvfb xauth xdotool imagemagick
     fonts-dejavu-core
+    dpkg-dev desktop-file-utils
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 )
 
 # The font package, pinned with the checksums the registry publishes for its tarball.

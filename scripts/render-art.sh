@@ -1,7 +1,8 @@
 #!/bin/sh
 # Renders the hand-drawn SVGs in resources/art/ to the PNGs (and the Windows
-# icon) in resources/img/. The build only embeds the committed results, so run
-# this after touching any drawing and commit both sides.
+# icon) in resources/img/, and the program icon for the Linux icon theme. The
+# build only uses the committed results, so run this after touching any
+# drawing and commit both sides.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -103,5 +104,12 @@ done
 # shellcheck disable=SC2086  # one argument per layer
 "$im" $layers "$img/dezurezedizired.ico"
 
+# Desktop icon theme of the Linux install: the same drawing at the sizes menus and docks ask for.
+hicolor=$root/resources/linux/icons/hicolor
+for s in 16 24 32 48 64 128 256; do
+    mkdir -p "$hicolor/${s}x$s/apps"
+    rsvg-convert -w "$s" -h "$s" -o "$hicolor/${s}x$s/apps/tablora.png" "$art/dezurezedizired.svg"
+done
+
 set -- "$img"/*
-echo "rendered $# files into $img"
+echo "rendered $# files into $img and the program icon into $hicolor"

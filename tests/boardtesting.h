@@ -1,0 +1,87 @@
+#pragma once
+
+#include "board/boardwindow.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+// A shown board window driven the way a user drives it: buttons clicked and the mouse used
+// through the window, at viewport positions clear of the floating panels.
+class BoardDriver
+{
+public:
+    BoardDriver()
+        : board(std::make_unique<BoardWindow>(nullptr))
+    {
+        board->show();
+    }
+
+    bool exposed() { return QTest::qWaitForWindowExposed(board.get()); }
+
+    QGraphicsView *view() const { return board->findChild<QGraphicsView *>("PizarraMain"); }
+    QGraphicsScene *scene() const { return view()->scene(); }
+    QPushButton *button(const char *name) const { return board->findChild<QPushButton *>(name); }
+
+    void click(const char *name)
+    {
+        QPushButton *target = button(name);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, target->mapTo(board.get(), target->rect().center()));
+    }
+
+    void press(QPoint at, Qt::MouseButton which = Qt::LeftButton)
+    {
+        QTest::mousePress(window(), which, {}, toWindow(at));
+    }
+    void move(QPoint to) { QTest::mouseMove(window(), toWindow(to)); }
+    void release(QPoint at, Qt::MouseButton which = Qt::LeftButton)
+    {
+        QTest::mouseRelease(window(), which, {}, toWindow(at));
+    }
+    void clickAt(QPoint at, Qt::MouseButton which = Qt::LeftButton)
+    {
+        press(at, which);
+        release(at, which);
+    }
+    // Press, one move per point (each delivered in its own pass of the event loop), release at the last.
+    void drag(QPoint from, const QList<QPoint> &through)
+    {
+        press(from);
+        for (const QPoint &point : through)
+            move(point);
+        release(through.isEmpty() ? from : through.constLast());
+    }
+
+    // The scene point that a viewport position shows.
+    QPointF scenePoint(QPoint at) const { return view()->mapToScene(at); }
+    // The viewport position that shows a scene point.
+    QPoint viewportPoint(const QPointF &at) const { return view()->mapFromScene(at); }
+
+    template<typename Item>
+    QList<Item *> itemsOf() const
+    {
+        QList<Item *> found;
+        const QList<QGraphicsItem *> items = scene()->items(Qt::DescendingOrder);
+        for (QGraphicsItem *item : items) {
+            if (auto *typed = dynamic_cast<Item *>(item))
+                found << typed;
+        }
+        return found;
+    }
+
+    bool inCursorTool() const
+    {
+        return board->windowTitle() == QStringLiteral("Orvek Tablora - Modo Pizarra")
+            && button("ModoCursor")->isChecked();
+    }
+
+    std::unique_ptr<BoardWindow> board;
+
+private:
+    QWindow *window() const { return board->windowHandle(); }
+    QPoint toWindow(QPoint viewportPos) const { return view()->viewport()->mapTo(board.get(), viewportPos); }
+};
