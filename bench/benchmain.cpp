@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -45,7 +46,6 @@ QList<Row> rows;
 void report(const Row &row)
 {
     rows.append(row);
-    std::fprintf(stderr, "bench: %s done\n", qPrintable(row.name));
 }
 
 // Integer points wandering about the work area, the way a hand draws.
@@ -329,36 +329,27 @@ void showUntilPainted(QMainWindow *window)
     waiter.wait(false);
 }
 
-void startUp()
+// Started first thing in main(), so that a start-up sample counts the application object too.
+QElapsedTimer processTimer;
+
+// One cold start in this fresh process: the window is built and shown until painted.
+void startUpSample(bool home)
 {
-    auto home = [] {
-        auto window = std::make_unique<MainWindow>();
+    std::unique_ptr<QMainWindow> window;
+    const double applicationMs = processTimer.nsecsElapsed() / 1e6;
+    const double windowMs = timeMs([&] {
+        if (home) {
+            window = std::make_unique<MainWindow>();
+        } else {
+            window = std::make_unique<QMainWindow>();
+            window->setCentralWidget(new QWidget);
+            window->resize(1200, 700);
+            window->setStyleSheet(QString::fromUtf8(windowStyleSheet));
+            window->setFixedSize(window->size());
+        }
         showUntilPainted(window.get());
-        return window;
-    };
-    auto bare = [] {
-        auto window = std::make_unique<QMainWindow>();
-        window->setCentralWidget(new QWidget);
-        window->resize(1200, 700);
-        window->setStyleSheet(QString::fromUtf8(windowStyleSheet));
-        showUntilPainted(window.get());
-        return window;
-    };
-    // The first of each pays for loading fonts and plugins once per process.
-    home().reset();
-    bare().reset();
-    QList<double> ours, reference;
-    for (int i = 0; i < 7; ++i) {
-        std::unique_ptr<MainWindow> a;
-        ours.append(timeMs([&] { a = home(); }));
-        a.reset();
-        QCoreApplication::processEvents();
-        std::unique_ptr<QMainWindow> b;
-        reference.append(timeMs([&] { b = bare(); }));
-        b.reset();
-        QCoreApplication::processEvents();
-    }
-    report({QStringLiteral("start-up (home window until painted)"), median(ours), median(reference), 1.3});
+    });
+    std::printf("SAMPLE\t%f\t%f\n", applicationMs + windowMs, windowMs);
 }
 
 void processStartUp(const QString &benchDir)
@@ -426,38 +417,108 @@ void printTable()
     out << '\n' << (allHold ? "All targets hold.\n" : "Some targets do not hold.\n");
 }
 
+// Runs one case in a child process of its own, so that no case inherits another's heap,
+// caches or loaded fonts; returns what the child printed.
+QByteArray runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    return child.readAllStandardOutput();
+}
+
+void collectRows(const QByteArray &output)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() != 8 || f[0] != "ROW")
+            continue;
+        rows.append({QString::fromUtf8(f[1]), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
+                     QString::fromUtf8(f[5]), QString::fromUtf8(f[6]), f[7] == "1"});
+    }
+}
+
+QList<double> collectSamples(const QStringList &arguments, int runs)
+{
+    QList<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        for (const QByteArray &line : runChild(arguments).split('\n')) {
+            if (line.startsWith("SAMPLE\t"))
+                samples.append(line.split('\t').value(1).toDouble());
+        }
+    }
+    return samples;
+}
+
+void printRowsForParent()
+{
+    for (const Row &row : std::as_const(rows)) {
+        std::printf("ROW\t%s\t%f\t%f\t%f\t%s\t%s\t%d\n", qPrintable(row.name), row.ours, row.reference,
+                    row.target, qPrintable(row.unit), qPrintable(row.note), row.measured ? 1 : 0);
+    }
+}
+
+const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "undo", "file", "giant", "memory"};
+
+void runCase(const QString &name, const QString &benchDir)
+{
+    QTemporaryDir files;
+    if (name == QLatin1String("startup-home"))
+        startUpSample(true);
+    else if (name == QLatin1String("startup-bare"))
+        startUpSample(false);
+    else if (name == QLatin1String("process"))
+        processStartUp(benchDir);
+    else if (name == QLatin1String("stroke"))
+        longStroke();
+    else if (name == QLatin1String("pen"))
+        heavyPen();
+    else if (name == QLatin1String("drag"))
+        heavyDrag();
+    else if (name == QLatin1String("undo"))
+        undo();
+    else if (name == QLatin1String("file"))
+        saveAndOpen(files.path());
+    else if (name == QLatin1String("giant"))
+        giantStroke(files.path());
+    else if (name == QLatin1String("memory"))
+        historyMemory();
+    printRowsForParent();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    processTimer.start();
     // The home window makes its data folder under HOME; keep it away from the user's boards.
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     registerResources();
     QApplication app(argc, argv);
     const QString benchDir = QCoreApplication::applicationDirPath();
-    const QStringList only = app.arguments().mid(1);
-    auto wanted = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    QStringList arguments = app.arguments().mid(1);
 
-    QTemporaryDir files;
-    if (wanted("startup"))
-        startUp();
-    if (wanted("process"))
-        processStartUp(benchDir);
-    if (wanted("stroke"))
-        longStroke();
-    if (wanted("pen"))
-        heavyPen();
-    if (wanted("drag"))
-        heavyDrag();
-    if (wanted("undo"))
-        undo();
-    if (wanted("file"))
-        saveAndOpen(files.path());
-    if (wanted("giant"))
-        giantStroke(files.path());
-    if (wanted("memory"))
-        historyMemory();
+    if (arguments.value(0) == QLatin1String("--case")) {
+        runCase(arguments.value(1), benchDir);
+        std::fflush(stdout);
+        unregisterResources();
+        return 0;
+    }
+
+    const QStringList wanted = arguments.isEmpty() ? caseNames : arguments;
+    for (const QString &name : wanted) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(name));
+        if (name == QLatin1String("startup")) {
+            const QList<double> ours = collectSamples({QStringLiteral("--case"), QStringLiteral("startup-home")}, 7);
+            const QList<double> bare = collectSamples({QStringLiteral("--case"), QStringLiteral("startup-bare")}, 7);
+            rows.append({QStringLiteral("start-up (home window built and shown until painted)"), median(ours),
+                         median(bare), 1.3});
+        } else {
+            collectRows(runChild({QStringLiteral("--case"), name}));
+        }
+    }
     printTable();
     unregisterResources();
     return 0;

@@ -39,6 +39,7 @@ void FreeDrawItem::updatePath(const QPainterPath &path)
     setPath(path);
     index = grown;
     indexed = canIndex;
+    raster.pathChanged(canIndex ? index.unchangedElements() : 0);
     update();
     emit itemModified();
 }
@@ -88,7 +89,10 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     }
     painter->setPen(pen());
     painter->setBrush(Qt::NoBrush);
-    // Only the runs inside the repainted area: a long stroke costs what its visible part costs.
+    // Only what lies inside the repainted area: a long stroke costs what its visible part costs.
     const QRectF area = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
-    index.paint(painter, path(), area, reach);
+    if (StrokeRaster::suits(painter))
+        raster.paint(painter, path(), index, pen(), boundingRect(), area, reach);
+    else
+        index.paint(painter, path(), area, reach);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/items/strokeindex.h"
+#include "board/items/strokeraster.h"
 
 #include <QGraphicsPathItem>
 #include <QObject>
@@ -35,5 +36,6 @@ private:
 
     QPen currentPen;
     StrokeIndex index;
+    StrokeRaster raster;
     bool indexed = false;
 };

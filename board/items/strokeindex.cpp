@@ -27,6 +27,7 @@ bool StrokeIndex::update(const QPainterPath &path)
         const QPainterPath::ElementType type = path.elementAt(i).type;
         if (type != QPainterPath::MoveToElement && type != QPainterPath::LineToElement) {
             clear();
+            unchanged = 0;
             return false;
         }
     }
@@ -36,6 +37,7 @@ bool StrokeIndex::update(const QPainterPath &path)
     const int limit = qMin(oldCount, count);
     while (same < limit && sameElement(indexed.elementAt(same), path.elementAt(same)))
         ++same;
+    unchanged = same;
     while (!runs.isEmpty() && runs.constLast().last >= same)
         runs.removeLast();
     indexFrom(path, runs.isEmpty() ? 0 : runs.constLast().last);

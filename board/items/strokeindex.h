@@ -14,6 +14,8 @@ public:
     // Catches up with path, reusing the runs before the first element that differs from the
     // path indexed last time. Returns false for paths it cannot paint (curves).
     bool update(const QPainterPath &path);
+    // How many leading elements the last update kept from the path indexed before it.
+    int unchangedElements() const { return unchanged; }
     void clear();
 
     // Bounds of every point of the path; empty for a path of fewer than two elements.
@@ -34,4 +36,5 @@ private:
 
     QList<Run> runs;
     QPainterPath indexed;
+    int unchanged = 0;
 };

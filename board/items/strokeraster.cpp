@@ -1,0 +1,103 @@
+#include "board/items/strokeraster.h"
+
+#include "board/items/strokeindex.h"
+
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr int tileSize = 256;
+
+} // namespace
+
+bool StrokeRaster::suits(const QPainter *painter)
+{
+    return painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+void StrokeRaster::clear()
+{
+    tiles.clear();
+}
+
+void StrokeRaster::pathChanged(int firstChanged)
+{
+    for (auto it = tiles.begin(); it != tiles.end();) {
+        // A tile holding segments that are no longer in the path starts afresh.
+        if (it->elementsDone > firstChanged)
+            it = tiles.erase(it);
+        else
+            ++it;
+    }
+}
+
+void StrokeRaster::render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
+                          qreal margin) const
+{
+    QPainter painter(&tile.image);
+    painter.setRenderHints(tileHints);
+    painter.translate(offset.x() - tile.area.x(), offset.y() - tile.area.y());
+    painter.setPen(tilePen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF itemArea = QRectF(tile.area).translated(-offset);
+    if (fromElement <= 0) {
+        index.paint(&painter, path, itemArea, margin);
+        return;
+    }
+    // Only the new segments, from the last point already drawn.
+    QPolygonF tail;
+    for (int i = fromElement - 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement && !tail.isEmpty()) {
+            if (tail.size() > 1)
+                painter.drawPolyline(tail);
+            tail.clear();
+        }
+        tail.append(QPointF(e.x, e.y));
+    }
+    if (tail.size() > 1 && tail.boundingRect().adjusted(-margin, -margin, margin, margin).intersects(itemArea))
+        painter.drawPolyline(tail);
+}
+
+void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
+                         const QRectF &bounds, const QRectF &area, qreal margin)
+{
+    const QTransform device = painter->deviceTransform();
+    const QPointF fraction(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
+    if (fraction != offset || pen != tilePen || painter->renderHints() != tileHints) {
+        tiles.clear();
+        offset = fraction;
+        tilePen = pen;
+        tileHints = painter->renderHints();
+    }
+
+    const QRect wanted = bounds.translated(offset).toAlignedRect();
+    const QRect exposed = (area.isNull() ? bounds : area.intersected(bounds)).translated(offset).toAlignedRect()
+                              .intersected(wanted);
+    if (exposed.isEmpty())
+        return;
+    const int count = path.elementCount();
+    const int firstColumn = int(std::floor(double(exposed.left()) / tileSize));
+    const int lastColumn = int(std::floor(double(exposed.right()) / tileSize));
+    const int firstRow = int(std::floor(double(exposed.top()) / tileSize));
+    const int lastRow = int(std::floor(double(exposed.bottom()) / tileSize));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const QRect tileArea = QRect(column * tileSize, row * tileSize, tileSize, tileSize).intersected(wanted);
+            Tile &tile = tiles[QPoint(column, row)];
+            if (tile.area != tileArea) {
+                // New, or the stroke has grown into more of this tile: drawn again in full.
+                tile.area = tileArea;
+                tile.image = QImage(tileArea.size(), QImage::Format_ARGB32_Premultiplied);
+                tile.image.fill(Qt::transparent);
+                render(tile, path, index, 0, margin);
+            } else if (tile.elementsDone < count) {
+                render(tile, path, index, tile.elementsDone, margin);
+            }
+            tile.elementsDone = count;
+            painter->drawImage(QPointF(tileArea.topLeft()) - offset, tile.image);
+        }
+    }
+}

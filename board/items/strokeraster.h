@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+
+class QPainterPath;
+class StrokeIndex;
+
+// A stroke's pixels kept in tiles aligned to the device's pixel grid. A stroke that grows only
+// adds its new segments to the tiles they cross, and a repaint of a stroke that did not change
+// copies pixels instead of stroking the path again.
+class StrokeRaster
+{
+public:
+    // Whether the painter draws item units as whole device pixels (no scaling or rotation),
+    // the only case that the tiles serve.
+    static bool suits(const QPainter *painter);
+
+    // The path's first elements up to firstChanged are the ones already in the tiles.
+    void pathChanged(int firstChanged);
+    void clear();
+
+    // Paints the tiles that meet area (item coordinates), bringing them up to date first.
+    void paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
+               const QRectF &bounds, const QRectF &area, qreal margin);
+
+private:
+    struct Tile
+    {
+        QRect area;        // in raster coordinates: item coordinates plus offset
+        QImage image;
+        int elementsDone = 0;
+    };
+
+    void render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
+                qreal margin) const;
+
+    QHash<QPoint, Tile> tiles;
+    QPointF offset;        // fraction of a pixel between item and device coordinates
+    QPen tilePen;
+    QPainter::RenderHints tileHints;
+};
