@@ -33,12 +33,11 @@ void FreeDrawItem::setWidth(int width)
 
 void FreeDrawItem::updatePath(const QPainterPath &path)
 {
-    // The scene asks for the old bounds while the path changes, so the index follows afterwards.
-    StrokeIndex grown = index;
-    const bool canIndex = grown.update(path);
+    const bool canIndex = index.update(path);
+    // The scene asks for the old bounds while the path changes, so they follow afterwards.
     setPath(path);
-    index = grown;
     indexed = canIndex;
+    pointBounds = index.pointBounds();
     raster.pathChanged(canIndex ? index.unchangedElements() : 0);
     update();
     emit itemModified();
@@ -74,7 +73,7 @@ QRectF FreeDrawItem::boundingRect() const
     const qreal reach = paintReach();
     if (!indexed || reach < 0 || path().elementCount() < 2)
         return QGraphicsPathItem::boundingRect();
-    return index.pointBounds().adjusted(-reach, -reach, reach, reach);
+    return pointBounds.adjusted(-reach, -reach, reach, reach);
 }
 
 void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)

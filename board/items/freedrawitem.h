@@ -38,4 +38,5 @@ private:
     StrokeIndex index;
     StrokeRaster raster;
     bool indexed = false;
+    QRectF pointBounds;
 };

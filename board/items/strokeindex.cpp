@@ -38,7 +38,11 @@ bool StrokeIndex::update(const QPainterPath &path)
     while (same < limit && sameElement(indexed.elementAt(same), path.elementAt(same)))
         ++same;
     unchanged = same;
+    // Runs holding changed elements go, and so does a last run that is not full yet: the new
+    // segments continue it.
     while (!runs.isEmpty() && runs.constLast().last >= same)
+        runs.removeLast();
+    if (!runs.isEmpty() && runs.constLast().last - runs.constLast().first < runLength)
         runs.removeLast();
     indexFrom(path, runs.isEmpty() ? 0 : runs.constLast().last);
     indexed = path;
@@ -60,17 +64,15 @@ void StrokeIndex::indexFrom(const QPainterPath &path, int element)
             top = qMin(top, e.y);
             bottom = qMax(bottom, e.y);
         }
-        runs.append({first, last, QRectF(QPointF(left, top), QPointF(right, bottom))});
+        const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+        runs.append({first, last, bounds, runs.isEmpty() ? bounds : runs.constLast().boundsSoFar.united(bounds)});
         first = last;
     }
 }
 
 QRectF StrokeIndex::pointBounds() const
 {
-    QRectF bounds;
-    for (const Run &run : runs)
-        bounds = bounds.isNull() ? run.bounds : bounds.united(run.bounds);
-    return bounds;
+    return runs.isEmpty() ? QRectF() : runs.constLast().boundsSoFar;
 }
 
 void StrokeIndex::paint(QPainter *painter, const QPainterPath &path, const QRectF &area, qreal margin) const

@@ -30,6 +30,7 @@ private:
         int first; // index of the run's first point (a segment's start, or a move-to)
         int last;  // index of its last point
         QRectF bounds;
+        QRectF boundsSoFar; // of this run and all before it
     };
 
     void indexFrom(const QPainterPath &path, int element);
