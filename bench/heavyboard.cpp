@@ -31,10 +31,12 @@ QPixmap fullHdPicture(int seed)
     }
     painter.end();
     // Sensor-like noise in the low bits, as in a photograph.
+    quint32 state = quint32(seed) * 2654435761u + 1;
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int n = int(random.bounded(7)) - 3;
+            state = state * 1664525u + 1013904223u;
+            const int n = int(state >> 29) - 3;
             const QRgb p = line[x];
             line[x] = qRgb(qBound(0, qRed(p) + n, 255), qBound(0, qGreen(p) + n, 255),
                            qBound(0, qBlue(p) + n, 255));

@@ -9,6 +9,12 @@
 namespace {
 
 constexpr int tileSize = 256;
+// Tiles hold a little more than the stroke covers, so that a stroke being drawn does not
+// outgrow (and redraw) its tiles at every segment.
+constexpr int tileStep = 64;
+
+int roundDown(int v) { return int(std::floor(double(v) / tileStep)) * tileStep; }
+int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
 
 } // namespace
 
@@ -73,9 +79,11 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
         tileHints = painter->renderHints();
     }
 
-    const QRect wanted = bounds.translated(offset).toAlignedRect();
+    const QRect covered = bounds.translated(offset).toAlignedRect();
+    const QRect wanted(QPoint(roundDown(covered.left()), roundDown(covered.top())),
+                       QPoint(roundUp(covered.right() + 1) - 1, roundUp(covered.bottom() + 1) - 1));
     const QRect exposed = (area.isNull() ? bounds : area.intersected(bounds)).translated(offset).toAlignedRect()
-                              .intersected(wanted);
+                              .intersected(covered);
     if (exposed.isEmpty())
         return;
     const int count = path.elementCount();
@@ -87,7 +95,7 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QRect tileArea = QRect(column * tileSize, row * tileSize, tileSize, tileSize).intersected(wanted);
             Tile &tile = tiles[QPoint(column, row)];
-            if (tile.area != tileArea) {
+            if (!tile.area.contains(tileArea.intersected(covered))) {
                 // New, or the stroke has grown into more of this tile: drawn again in full.
                 tile.area = tileArea;
                 tile.image = QImage(tileArea.size(), QImage::Format_ARGB32_Premultiplied);
