@@ -1,6 +1,8 @@
 #include "app/platform.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStringList>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
@@ -38,6 +40,17 @@ QString instanceChannelName()
     return QStringLiteral("Tablora-") + qEnvironmentVariable("USERNAME");
 #else
     return QStringLiteral("Tablora-") + QString::number(getuid());
+#endif
+}
+
+void forceEndProgram()
+{
+#ifdef Q_OS_WIN
+    // Ends the program's executable with its child processes; whether it starts is not checked.
+    QProcess::startDetached(QStringLiteral("taskkill"),
+                            {QStringLiteral("/F"), QStringLiteral("/IM"),
+                             QCoreApplication::applicationName() + QStringLiteral(".exe"),
+                             QStringLiteral("/T")});
 #endif
 }
 

@@ -18,4 +18,8 @@ void flashTaskbarButton(QWidget *window);
 // one per user, so two users of one machine never reach each other's program.
 QString instanceChannelName();
 
+// After the home window closed for an update: on Windows forces the program's processes to end
+// (taskkill by the executable's name); elsewhere it does nothing, the close alone ends the program.
+void forceEndProgram();
+
 } // namespace Platform

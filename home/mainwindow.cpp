@@ -32,7 +32,8 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
     ui->setupUi(this);
-    ui->UpdateAdvisor->hide();
+    checkVersion();
+    initializeUpdateAdvisorEffect();
     NavMain();
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
@@ -55,6 +56,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);
     connect(ui->RedoFolder, &QPushButton::clicked, this, &MainWindow::redoFolder);
     connect(ui->DeleteAll, &QPushButton::clicked, this, &MainWindow::deleteAll);
+    connect(ui->CancelUpdate, &QPushButton::clicked, this, &MainWindow::closeUpdateMessage);
+    connect(ui->StartUpdate, &QPushButton::clicked, this, &MainWindow::launchUpdater);
 }
 
 MainWindow::~MainWindow()

@@ -1,11 +1,75 @@
 #include "home/mainwindow.h"
+#include "ui_mainwindow.h"
 
-void MainWindow::checkVersion() {}
+#include "app/platform.h"
+#include "home/versioncheck.h"
 
-void MainWindow::launchUpdater() {}
+#include <QDesktopServices>
+#include <QGraphicsOpacityEffect>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPropertyAnimation>
 
-void MainWindow::initializeUpdateAdvisorEffect() {}
+namespace {
 
-void MainWindow::showUpdateMessage() {}
+constexpr int advisorFadeMs = 150;
 
-void MainWindow::closeUpdateMessage() {}
+// Fades the opacity effect between the two values; the animation deletes itself when done.
+QPropertyAnimation *fadeOpacity(QGraphicsOpacityEffect *effect, qreal from, qreal to)
+{
+    auto *fade = new QPropertyAnimation(effect, "opacity");
+    fade->setDuration(advisorFadeMs);
+    fade->setStartValue(from);
+    fade->setEndValue(to);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    return fade;
+}
+
+} // namespace
+
+void MainWindow::checkVersion()
+{
+    // Asynchronous: a slow or silent server delays nothing, and failures stay silent.
+    QNetworkReply *reply = networkManager.get(QNetworkRequest(updateCheckUrl()));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        const bool newer = reply->error() == QNetworkReply::NoError
+                           && isNewerVersion(publishedVersion(reply->readAll()));
+        if (newer)
+            showUpdateMessage();
+        reply->deleteLater();
+    }, Qt::DirectConnection);
+}
+
+void MainWindow::launchUpdater()
+{
+    // The page is the updater; whether the desktop could open it changes nothing.
+    QDesktopServices::openUrl(productPageUrl());
+    close();
+    Platform::forceEndProgram();
+}
+
+void MainWindow::initializeUpdateAdvisorEffect()
+{
+    // Not kept in a member: the advisor owns it and the fades find it as its graphics effect.
+    ui->UpdateAdvisor->setGraphicsEffect(new QGraphicsOpacityEffect(this));
+    ui->UpdateAdvisor->hide();
+}
+
+void MainWindow::showUpdateMessage()
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(ui->UpdateAdvisor->graphicsEffect());
+    if (!effect)
+        return;
+    ui->UpdateAdvisor->show();
+    fadeOpacity(effect, 0.0, 1.0);
+}
+
+void MainWindow::closeUpdateMessage()
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(ui->UpdateAdvisor->graphicsEffect());
+    if (!effect)
+        return;
+    QPropertyAnimation *fade = fadeOpacity(effect, 1.0, 0.0);
+    connect(fade, &QPropertyAnimation::finished, ui->UpdateAdvisor, &QWidget::hide,
+            Qt::DirectConnection);
+}

@@ -7,7 +7,8 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Build tools, Qt 6 (lrelease lives in qt6-l10n-tools), the X tools the window check and
-# the headless screenshot use, and one system font: a bare machine has none, and the texts
+# the headless screenshot use, openssl for the certificates of the update check's test server,
+# and one system font: a bare machine has none, and the texts
 # in families it lacks (the board's "Segoe UI") need something to fall back on.
 # dpkg-dev and desktop-file-utils build and check the Debian package; the MinGW-w64 compiler
 # and windres check the Windows-only code and resources, which nothing else here compiles.
@@ -15,6 +16,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
     xvfb xauth xdotool imagemagick
+    openssl
     fonts-dejavu-core
     dpkg-dev desktop-file-utils
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -1,8 +1,88 @@
 #include "board/boardwindow.h"
+#include "ui_boardwindow.h"
 
-bool BoardWindow::writeBoardFile(const QString &)
+#include "board/io/boarddocument.h"
+#include "board/items/arrowlineitem.h"
+#include "board/items/freedrawitem.h"
+#include "board/items/resizablepixmapitem.h"
+#include "board/items/stickynoteitem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace {
+
+// The item classes share no base with the signal, so each is connected as itself.
+template<typename Handler>
+void connectItemModified(QGraphicsItem *item, QObject *context, Handler handler)
 {
-    return false;
+    if (auto *note = dynamic_cast<StickyNoteItem *>(item))
+        QObject::connect(note, &StickyNoteItem::itemModified, context, handler);
+    else if (auto *stroke = dynamic_cast<FreeDrawItem *>(item))
+        QObject::connect(stroke, &FreeDrawItem::itemModified, context, handler);
+    else if (auto *arrow = dynamic_cast<ArrowLineItem *>(item))
+        QObject::connect(arrow, &ArrowLineItem::itemModified, context, handler);
+    else if (auto *image = dynamic_cast<ResizablePixmapItem *>(item))
+        QObject::connect(image, &ResizablePixmapItem::itemModified, context, handler);
 }
 
-void BoardWindow::loadBoard(const QString &) {}
+} // namespace
+
+bool BoardWindow::writeBoardFile(const QString &path)
+{
+    const QByteArray contents = boardFileContents(scene->items(Qt::DescendingOrder));
+
+    // Written beside the old file and renamed over it at the end, so a failed or interrupted
+    // save never leaves the user without the board they saved before.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             QStringLiteral("No se pudo guardar el archivo."), QMessageBox::Ok);
+        return false;
+    }
+    // The explicit flush matters: this toolkit's commit ignores a short write while flushing
+    // its buffer and would put the cut file in place of the old one.
+    if (file.write(contents) != contents.size() || !file.flush() || !file.commit()) {
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             QStringLiteral("Error al escribir en el archivo."), QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void BoardWindow::loadBoard(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
+        return;
+    }
+    const QByteArray contents = file.readAll();
+    file.close();
+
+    const std::optional<QJsonArray> records = boardRecords(contents);
+    if (!records) {
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             QStringLiteral("El archivo no tiene un formato válido."), QMessageBox::Ok);
+        return;
+    }
+
+    scene->clear();
+    const QList<QGraphicsItem *> items = boardItemsFromRecords(*records);
+    for (QGraphicsItem *item : items) {
+        scene->addItem(item);
+        // Only now: the setters above announce changes too, and reading alone changes nothing.
+        connectItemModified(item, this, [this] { setModified(true); });
+    }
+
+    currentFilePath = path;
+    modified = false;
+    updateProjectNameLabel();
+    ui->NombreProyectoTxt->setText(QFileInfo(path).fileName());
+    // Undo must not bring back the board that was shown before this one.
+    clearHistory();
+}

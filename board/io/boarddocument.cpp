@@ -1,0 +1,230 @@
+#include "board/io/boarddocument.h"
+
+#include "board/items/arrowlineitem.h"
+#include "board/items/freedrawitem.h"
+#include "board/items/resizablepixmapitem.h"
+#include "board/items/stickynoteitem.h"
+
+#include <QBuffer>
+#include <QGraphicsLineItem>
+#include <QGraphicsPathItem>
+#include <QGraphicsPixmapItem>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QPainterPath>
+#include <QPen>
+#include <QPixmap>
+
+namespace {
+
+constexpr qreal imageZ = 0.0;
+constexpr qreal noteZ = 1.0;
+constexpr qreal strokeZ = 2.0;
+constexpr qreal arrowZ = 3.0;
+
+QJsonObject noteRecord(const StickyNoteItem *note)
+{
+    QJsonObject record;
+    record.insert(QLatin1String("type"), QLatin1String("postit"));
+    record.insert(QLatin1String("x"), note->pos().x());
+    record.insert(QLatin1String("y"), note->pos().y());
+    record.insert(QLatin1String("text"), note->getText());
+    record.insert(QLatin1String("color"), int(note->getNoteColor()));
+    return record;
+}
+
+QJsonObject strokeRecord(const QGraphicsPathItem *stroke)
+{
+    const QPainterPath path = stroke->path();
+    // A click without a move leaves a lone move-to, which draws nothing.
+    if (path.isEmpty())
+        return {};
+
+    QJsonArray elements;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        QJsonObject point;
+        point.insert(QLatin1String("x"), element.x);
+        point.insert(QLatin1String("y"), element.y);
+        point.insert(QLatin1String("type"), int(element.type));
+        elements.append(point);
+    }
+
+    QJsonObject record;
+    record.insert(QLatin1String("type"), QLatin1String("freedraw"));
+    record.insert(QLatin1String("path"), elements);
+    record.insert(QLatin1String("penColor"), stroke->pen().color().name(QColor::HexRgb));
+    record.insert(QLatin1String("penWidth"), stroke->pen().width());
+    return record;
+}
+
+QJsonObject arrowRecord(const QGraphicsLineItem *arrow)
+{
+    // A dragged arrow keeps its line and moves its position; the file has no position for
+    // arrows, so the drag goes into the end points.
+    const QLineF line = arrow->line().translated(arrow->pos());
+    QJsonObject record;
+    record.insert(QLatin1String("type"), QLatin1String("arrow"));
+    record.insert(QLatin1String("x1"), line.x1());
+    record.insert(QLatin1String("y1"), line.y1());
+    record.insert(QLatin1String("x2"), line.x2());
+    record.insert(QLatin1String("y2"), line.y2());
+    record.insert(QLatin1String("color"), arrow->pen().color().name(QColor::HexRgb));
+    record.insert(QLatin1String("width"), arrow->pen().width());
+    return record;
+}
+
+QJsonObject imageRecord(const QGraphicsPixmapItem *image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image->pixmap().save(&buffer, "PNG");
+
+    QJsonObject record;
+    record.insert(QLatin1String("type"), QLatin1String("image"));
+    record.insert(QLatin1String("x"), image->pos().x());
+    record.insert(QLatin1String("y"), image->pos().y());
+    record.insert(QLatin1String("imageData"), QString::fromLatin1(png.toBase64()));
+    return record;
+}
+
+QGraphicsItem *noteFromRecord(const QJsonObject &record)
+{
+    auto *note = new StickyNoteItem;
+    note->setPos(record.value(QLatin1String("x")).toDouble(), record.value(QLatin1String("y")).toDouble());
+    note->setText(truncatedNoteText(record.value(QLatin1String("text")).toString(), maxLoadedNoteTextLength));
+    // Unknown colour numbers are kept as they are, so saving again loses nothing.
+    note->setNoteColor(static_cast<StickyNoteItem::NoteColor>(record.value(QLatin1String("color")).toInt()));
+    note->setZValue(noteZ);
+    return note;
+}
+
+QGraphicsItem *strokeFromRecord(const QJsonObject &record)
+{
+    const QJsonArray elements = record.value(QLatin1String("path")).toArray();
+    QPainterPath path;
+    path.reserve(int(elements.size()));
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const QJsonObject element = elements.at(i).toObject();
+        const QPointF point(element.value(QLatin1String("x")).toDouble(),
+                            element.value(QLatin1String("y")).toDouble());
+        // Whatever the first element claims, it starts the path; curves come back as straight steps.
+        if (i == 0 || element.value(QLatin1String("type")).toInt() == QPainterPath::MoveToElement)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+
+    auto *stroke = new FreeDrawItem;
+    stroke->updatePath(path);
+    stroke->setColor(QColor::fromString(record.value(QLatin1String("penColor")).toString()));
+    stroke->setWidth(record.value(QLatin1String("penWidth")).toInt());
+    stroke->setZValue(strokeZ);
+    return stroke;
+}
+
+QGraphicsItem *arrowFromRecord(const QJsonObject &record)
+{
+    const QPointF start(record.value(QLatin1String("x1")).toDouble(), record.value(QLatin1String("y1")).toDouble());
+    const QPointF end(record.value(QLatin1String("x2")).toDouble(), record.value(QLatin1String("y2")).toDouble());
+    auto *arrow = new ArrowLineItem(start, end);
+    // Only the line item's pen: the arrow's own pen copy keeps its default until its menu is used.
+    QPen pen(QColor::fromString(record.value(QLatin1String("color")).toString()));
+    pen.setWidth(record.value(QLatin1String("width")).toInt());
+    arrow->setPen(pen);
+    arrow->setZValue(arrowZ);
+    return arrow;
+}
+
+QPixmap storedPicture(const QString &base64)
+{
+    QByteArray png = QByteArray::fromBase64(base64.toLatin1());
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAllocationLimit(maxLoadedPictureMegabytes);
+    return QPixmap::fromImage(reader.read());
+}
+
+QGraphicsItem *imageFromRecord(const QJsonObject &record)
+{
+    // A picture that does not decode still gives an item, empty, at its place.
+    auto *image = new ResizablePixmapItem(storedPicture(record.value(QLatin1String("imageData")).toString()));
+    image->setPos(record.value(QLatin1String("x")).toDouble(), record.value(QLatin1String("y")).toDouble());
+    image->setZValue(imageZ);
+    return image;
+}
+
+} // namespace
+
+QJsonObject boardItemRecord(const QGraphicsItem *item)
+{
+    if (!item)
+        return {};
+    if (const auto *note = dynamic_cast<const StickyNoteItem *>(item))
+        return noteRecord(note);
+    switch (item->type()) {
+    case QGraphicsPathItem::Type:
+        return strokeRecord(static_cast<const QGraphicsPathItem *>(item));
+    case QGraphicsLineItem::Type:
+        return arrowRecord(static_cast<const QGraphicsLineItem *>(item));
+    case QGraphicsPixmapItem::Type:
+        return imageRecord(static_cast<const QGraphicsPixmapItem *>(item));
+    default:
+        return {};
+    }
+}
+
+QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst)
+{
+    QJsonArray records;
+    for (const QGraphicsItem *item : itemsTopmostFirst) {
+        const QJsonObject record = boardItemRecord(item);
+        if (!record.isEmpty())
+            records.append(record);
+    }
+    QJsonObject document;
+    document.insert(QLatin1String("items"), records);
+    return document;
+}
+
+QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst)
+{
+    return QJsonDocument(boardDocument(itemsTopmostFirst)).toJson(QJsonDocument::Indented);
+}
+
+std::optional<QJsonArray> boardRecords(const QByteArray &contents)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(contents);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object().value(QLatin1String("items")).toArray();
+}
+
+QGraphicsItem *boardItemFromRecord(const QJsonObject &record)
+{
+    const QString type = record.value(QLatin1String("type")).toString();
+    if (type == QLatin1String("postit"))
+        return noteFromRecord(record);
+    if (type == QLatin1String("freedraw"))
+        return strokeFromRecord(record);
+    if (type == QLatin1String("arrow"))
+        return arrowFromRecord(record);
+    if (type == QLatin1String("image"))
+        return imageFromRecord(record);
+    return nullptr;
+}
+
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records)
+{
+    QList<QGraphicsItem *> items;
+    items.reserve(records.size());
+    // Among items of one kind the one added last is on top, and the file lists the topmost first.
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (QGraphicsItem *item = boardItemFromRecord(records.at(i).toObject()))
+            items.append(item);
+    }
+    return items;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+
+#include <optional>
+
+class QGraphicsItem;
+
+// A board file holds one JSON object whose "items" array lists the board's items, topmost first.
+
+// The record of one board item, or an empty object for an item that is stored with no record
+// (an empty stroke, the text inside a note, anything that is not a board item).
+QJsonObject boardItemRecord(const QGraphicsItem *item);
+
+// The whole document for these items, given topmost first as the scene lists them.
+QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst);
+
+// The bytes of a board file: the document in the toolkit's indented JSON form.
+QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);
+
+// The records of a board file, topmost first; nothing when the contents are not a JSON object.
+// A missing or malformed "items" value reads as no records.
+std::optional<QJsonArray> boardRecords(const QByteArray &contents);
+
+// A new item, with no scene and no parent, built from one record with the Z value of its kind;
+// nullptr for a record of no known type. Missing or mistyped values read as zero or empty.
+QGraphicsItem *boardItemFromRecord(const QJsonObject &record);
+
+// The items of all records of known types, in the order in which adding them to a scene
+// restores the stacking that the file lists: bottommost first.
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records);
+
+// The longest note text a board file may bring in, in UTF-16 units: laying out much longer text
+// stalls the board for minutes. Notes typed on a board stay far below it.
+constexpr int maxLoadedNoteTextLength = 100000;
+
+// The most memory a stored picture may take once decoded, in megabytes; a forged header that
+// claims more is refused before anything is allocated.
+constexpr int maxLoadedPictureMegabytes = 256;

@@ -1,0 +1,256 @@
+#include "board/io/boarddocument.h"
+#include "boarditemsummary.h"
+#include "scenetesting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Left half blue, right half yellow, so a resize shows in the stored pixels.
+QPixmap twoColourPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, size.width() / 2, size.height(), Qt::blue);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+void drag(QGraphicsScene &scene, const QPointF &from, const QPointF &delta)
+{
+    sendSceneMouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, Qt::LeftButton, from);
+    sendSceneMouse(scene, QEvent::GraphicsSceneMouseMove, from + delta, Qt::NoButton, Qt::LeftButton, from);
+    sendSceneMouse(scene, QEvent::GraphicsSceneMouseRelease, from + delta, Qt::LeftButton, Qt::NoButton, from);
+}
+
+// One of each kind as the tools leave them, with a dragged arrow, a resized picture, a note that
+// was never typed into and a click of the pen, which draws nothing.
+void buildGoldenBoard(QGraphicsScene &scene)
+{
+    auto *picture = new ResizablePixmapItem(twoColourPicture(QSize(120, 60)));
+    picture->setPos(600, 400);
+    scene.addItem(picture);
+    picture->setSelected(true);
+    drag(scene, picture->mapToScene(QPointF(112, 52)), QPointF(-60, -30));
+    picture->setSelected(false);
+
+    auto *typedNote = new StickyNoteItem;
+    typedNote->setPos(100, 120);
+    typedNote->setText(QStringLiteral("Plan de clase\nsegunda línea"));
+    typedNote->setNoteColor(StickyNoteItem::Pink);
+    scene.addItem(typedNote);
+
+    auto *untouchedNote = new StickyNoteItem;
+    untouchedNote->setPos(150.5, 160);
+    scene.addItem(untouchedNote);
+
+    auto *stroke = new FreeDrawItem;
+    QPainterPath path(QPointF(300, 300));
+    path.lineTo(310.5, 305.25);
+    path.lineTo(320, 330);
+    stroke->updatePath(path);
+    stroke->setColor(QColor(0x1e, 0x90, 0xff));
+    stroke->setWidth(4);
+    scene.addItem(stroke);
+
+    auto *click = new FreeDrawItem;
+    click->updatePath(QPainterPath(QPointF(50, 50)));
+    scene.addItem(click);
+
+    auto *arrow = new ArrowLineItem(QPointF(400, 100), QPointF(700, 250));
+    arrow->setColor(Qt::red);
+    arrow->setWidth(9);
+    scene.addItem(arrow);
+    drag(scene, QPointF(550, 175), QPointF(40, 25));
+}
+
+// The golden board as the reader rebuilds it, topmost first.
+const QStringList goldenSummaries = {
+    "z3 (0,0) arrow (440,125)-(740,275) #ff0000 9 square cap",
+    "z2 (0,0) freedraw M300,300 L310.5,305.25 L320,330 #1e90ff 4",
+    "z1 (150.5,160) postit color 0 \"Agregar texto...\"",
+    "z1 (100,120) postit color 3 \"Plan de clase\nsegunda línea\"",
+    "z0 (600,400) image 60x30",
+};
+
+QByteArray goldenFile()
+{
+    QFile file(QFINDTESTDATA("data/golden.tbrx"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void addRecords(QGraphicsScene &scene, const QByteArray &contents)
+{
+    const std::optional<QJsonArray> records = boardRecords(contents);
+    QVERIFY(records);
+    for (QGraphicsItem *item : boardItemsFromRecords(*records))
+        scene.addItem(item);
+}
+
+QString recordSummary(const QByteArray &recordJson)
+{
+    const std::unique_ptr<QGraphicsItem> item(boardItemFromRecord(QJsonDocument::fromJson(recordJson).object()));
+    return item ? boardItemSummary(item.get()) : QString();
+}
+
+} // namespace
+
+class tst_BoardDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenBoardIsWrittenExactly();
+    void goldenBoardReadsBack();
+    void roundTripIsIdentical();
+    void emptyBoard();
+    void readRecord_data();
+    void readRecord();
+    void noteTextIsCut_data();
+    void noteTextIsCut();
+};
+
+void tst_BoardDocument::goldenBoardIsWrittenExactly()
+{
+    QGraphicsScene scene(0, 0, 1920, 1080);
+    buildGoldenBoard(scene);
+
+    const QByteArray written = boardFileContents(scene.items(Qt::DescendingOrder));
+    const QByteArray golden = goldenFile();
+    QVERIFY(!golden.isEmpty());
+    if (written != golden) {
+        // Kept for a look with diff; the comparison below then shows where the two part.
+        QFile actual(QDir::current().filePath(QStringLiteral("golden-actual.tbrx")));
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(written);
+    }
+    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(golden));
+}
+
+void tst_BoardDocument::goldenBoardReadsBack()
+{
+    QGraphicsScene scene(0, 0, 1920, 1080);
+    addRecords(scene, goldenFile());
+    QCOMPARE(boardSummaries(scene), goldenSummaries);
+
+    QGraphicsScene original(0, 0, 1920, 1080);
+    buildGoldenBoard(original);
+    const auto pictureIn = [](const QGraphicsScene &board) {
+        for (QGraphicsItem *item : board.items()) {
+            if (auto *image = dynamic_cast<ResizablePixmapItem *>(item))
+                return image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        return QImage();
+    };
+    QCOMPARE(pictureIn(scene), pictureIn(original));
+}
+
+void tst_BoardDocument::roundTripIsIdentical()
+{
+    QGraphicsScene scene(0, 0, 1920, 1080);
+    addRecords(scene, goldenFile());
+    QCOMPARE(QString::fromUtf8(boardFileContents(scene.items(Qt::DescendingOrder))),
+             QString::fromUtf8(goldenFile()));
+}
+
+void tst_BoardDocument::emptyBoard()
+{
+    QGraphicsScene scene(0, 0, 1920, 1080);
+    scene.addItem(new FreeDrawItem);
+    QCOMPARE(boardFileContents(scene.items(Qt::DescendingOrder)), QByteArray("{\n    \"items\": [\n    ]\n}\n"));
+}
+
+void tst_BoardDocument::readRecord_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("note colour beyond the six")
+        << QByteArray(R"({"type":"postit","x":10,"y":20,"text":"a","color":7})")
+        << "z1 (10,20) postit color 7 \"a\"";
+    QTest::newRow("strings where numbers belong")
+        << QByteArray(R"({"type":"postit","x":"10","y":true,"text":5,"color":"azul"})")
+        << "z1 (0,0) postit color 0 \"\"";
+    QTest::newRow("huge numbers")
+        << QByteArray(R"({"type":"postit","x":1e308,"y":-1.5e308,"color":4294967296})")
+        << "z1 (1e+308,-1.5e+308) postit color 0 \"\"";
+    QTest::newRow("negative zero")
+        << QByteArray(R"({"type":"arrow","x1":-0.0,"y1":-0,"x2":10,"y2":0,"color":"#000000","width":-0})")
+        << "z3 (0,0) arrow (0,0)-(10,0) #000000 0 square cap";
+    QTest::newRow("arrow in red, thick")
+        << QByteArray(R"({"type":"arrow","x1":1,"y1":2,"x2":3,"y2":4,"color":"#ff0000","width":9})")
+        << "z3 (0,0) arrow (1,2)-(3,4) #ff0000 9 square cap";
+    QTest::newRow("invalid colour text")
+        << QByteArray(R"({"type":"freedraw","path":[{"x":1,"y":2,"type":0},{"x":3,"y":4,"type":1}],"penColor":"rojo","penWidth":3})")
+        << "z2 (0,0) freedraw M1,2 L3,4 invalid 3";
+    QTest::newRow("path starting with a line-to")
+        << QByteArray(R"({"type":"freedraw","path":[{"x":5,"y":6,"type":1},{"x":7,"y":8,"type":1}],"penColor":"#0000ff","penWidth":2})")
+        << "z2 (0,0) freedraw M5,6 L7,8 #0000ff 2";
+    QTest::newRow("curve elements become straight steps")
+        << QByteArray(R"({"type":"freedraw","path":[{"x":0,"y":0,"type":0},{"x":1,"y":1,"type":2},{"x":2,"y":0,"type":3},{"x":3,"y":3,"type":0},{"x":4,"y":4,"type":1}],"penColor":"#000000","penWidth":2})")
+        << "z2 (0,0) freedraw M0,0 L1,1 L2,0 M3,3 L4,4 #000000 2";
+    QTest::newRow("path elements that are not objects")
+        << QByteArray(R"({"type":"freedraw","path":[1,"a",{"x":4,"y":5,"type":1}],"penColor":"#000000","penWidth":2})")
+        << "z2 (0,0) freedraw M0,0 L4,5 #000000 2";
+    QTest::newRow("stroke without a path")
+        << QByteArray(R"({"type":"freedraw","penColor":"#000000","penWidth":2})")
+        << "z2 (0,0) freedraw #000000 2";
+    QTest::newRow("Base64 that is not PNG")
+        << QByteArray(R"({"type":"image","x":5,"y":6,"imageData":"bm8gZXMgdW5hIGltYWdlbg=="})")
+        << "z0 (5,6) image 0x0";
+    // Decoding it would take 40 GB; the reader must refuse it before allocating anything.
+    QTest::newRow("PNG header claiming 100000 x 100000 pixels")
+        << QByteArray(R"({"type":"image","x":1,"y":2,"imageData":"iVBORw0KGgoAAAANSUhEUgABhqAAAYagCAYAAACoUgvIAAAADElEQVR4nGNgoAwAAABAAAG3NHzvAAAAAElFTkSuQmCC"})")
+        << "z0 (1,2) image 0x0";
+    QTest::newRow("image without data")
+        << QByteArray(R"({"type":"image"})")
+        << "z0 (0,0) image 0x0";
+    QTest::newRow("type in other case") << QByteArray(R"({"type":"Arrow","x1":1})") << QString();
+    QTest::newRow("type missing") << QByteArray(R"({"x":1,"y":2})") << QString();
+    QTest::newRow("type not a string") << QByteArray(R"({"type":1})") << QString();
+}
+
+void tst_BoardDocument::readRecord()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, summary);
+    QCOMPARE(recordSummary(record), summary);
+}
+
+// Each row lays out a text of the limit's length, which takes a good part of a second.
+void tst_BoardDocument::noteTextIsCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString limit(maxLoadedNoteTextLength, QLatin1Char('a'));
+    const QString pair = QStringLiteral("😀");
+    QTest::newRow("one unit over") << limit + QLatin1Char('b') << limit;
+    QTest::newRow("pair across the limit")
+        << limit.left(maxLoadedNoteTextLength - 1) + pair << limit.left(maxLoadedNoteTextLength - 1);
+}
+
+void tst_BoardDocument::noteTextIsCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QJsonObject record;
+    record.insert(QLatin1String("type"), QLatin1String("postit"));
+    record.insert(QLatin1String("text"), text);
+    const std::unique_ptr<QGraphicsItem> item(boardItemFromRecord(record));
+    auto *note = dynamic_cast<StickyNoteItem *>(item.get());
+    QVERIFY(note);
+    QCOMPARE(note->getText(), expected);
+}
+
+QTEST_MAIN(tst_BoardDocument)
+#include "tst_boarddocument.moc"
