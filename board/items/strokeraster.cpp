@@ -93,10 +93,12 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
     const int lastRow = int(std::floor(double(exposed.bottom()) / tileSize));
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const QRect tileArea = QRect(column * tileSize, row * tileSize, tileSize, tileSize).intersected(wanted);
+            const QRect tileRect(column * tileSize, row * tileSize, tileSize, tileSize);
             Tile &tile = tiles[QPoint(column, row)];
-            if (!tile.area.contains(tileArea.intersected(covered))) {
-                // New, or the stroke has grown into more of this tile: drawn again in full.
+            if (!tile.area.contains(tileRect.intersected(covered))) {
+                // New, or the stroke has grown into more of this tile: drawn again in full. A tile
+                // that had to grow once is probably being drawn into, so it gets room to spare.
+                const QRect tileArea = tileRect.intersected(tile.area.isNull() ? covered : wanted);
                 tile.area = tileArea;
                 tile.image = QImage(tileArea.size(), QImage::Format_ARGB32_Premultiplied);
                 tile.image.fill(Qt::transparent);
@@ -105,7 +107,7 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
                 render(tile, path, index, tile.elementsDone, margin);
             }
             tile.elementsDone = count;
-            painter->drawImage(QPointF(tileArea.topLeft()) - offset, tile.image);
+            painter->drawImage(QPointF(tile.area.topLeft()) - offset, tile.image);
         }
     }
 }
