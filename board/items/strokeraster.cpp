@@ -3,8 +3,11 @@
 #include "board/items/strokeindex.h"
 
 #include <QPainterPath>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -15,6 +18,25 @@ constexpr int tileStep = 64;
 
 int roundDown(int v) { return int(std::floor(double(v) / tileStep)) * tileStep; }
 int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
+
+// Tiles are separate images, so a stroke seen for the first time is drawn on all cores at once.
+void renderAll(const QList<std::function<void()>> &jobs)
+{
+    if (jobs.size() < 2) {
+        for (const auto &job : jobs)
+            job();
+        return;
+    }
+    QSemaphore done;
+    for (qsizetype i = 1; i < jobs.size(); ++i) {
+        QThreadPool::globalInstance()->start([&jobs, &done, i] {
+            jobs[i]();
+            done.release();
+        });
+    }
+    jobs.first()();
+    done.acquire(int(jobs.size() - 1));
+}
 
 } // namespace
 
@@ -91,6 +113,8 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
     const int lastColumn = int(std::floor(double(exposed.right()) / tileSize));
     const int firstRow = int(std::floor(double(exposed.top()) / tileSize));
     const int lastRow = int(std::floor(double(exposed.bottom()) / tileSize));
+    QList<Tile *> shown;
+    QList<std::function<void()>> fullRenders;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QRect tileRect(column * tileSize, row * tileSize, tileSize, tileSize);
@@ -98,16 +122,24 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
             if (!tile.area.contains(tileRect.intersected(covered))) {
                 // New, or the stroke has grown into more of this tile: drawn again in full. A tile
                 // that had to grow once is probably being drawn into, so it gets room to spare.
-                const QRect tileArea = tileRect.intersected(tile.area.isNull() ? covered : wanted);
-                tile.area = tileArea;
-                tile.image = QImage(tileArea.size(), QImage::Format_ARGB32_Premultiplied);
+                tile.area = tileRect.intersected(tile.area.isNull() ? covered : wanted);
+                tile.image = QImage(tile.area.size(), QImage::Format_ARGB32_Premultiplied);
                 tile.image.fill(Qt::transparent);
-                render(tile, path, index, 0, margin);
-            } else if (tile.elementsDone < count) {
-                render(tile, path, index, tile.elementsDone, margin);
+                tile.elementsDone = -1;
             }
-            tile.elementsDone = count;
-            painter->drawImage(QPointF(tile.area.topLeft()) - offset, tile.image);
+            shown.append(&tile);
         }
+    }
+    // Every tile is in the table now, so the pointers stay valid while the tiles are drawn.
+    for (Tile *tile : std::as_const(shown)) {
+        if (tile->elementsDone < 0)
+            fullRenders.append([this, tile, &path, &index, margin] { render(*tile, path, index, 0, margin); });
+    }
+    renderAll(fullRenders);
+    for (Tile *tile : std::as_const(shown)) {
+        if (tile->elementsDone >= 0 && tile->elementsDone < count)
+            render(*tile, path, index, tile->elementsDone, margin);
+        tile->elementsDone = count;
+        painter->drawImage(QPointF(tile->area.topLeft()) - offset, tile->image);
     }
 }
