@@ -3,9 +3,11 @@
 #include "board/items/strokeindex.h"
 
 #include <QPainterPath>
+#include <QSet>
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -18,6 +20,17 @@ constexpr int tileStep = 64;
 
 int roundDown(int v) { return int(std::floor(double(v) / tileStep)) * tileStep; }
 int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
+
+// A full board of long strokes would otherwise keep hundreds of megabytes of mostly empty tiles.
+constexpr qint64 tileBudget = 64 * 1024 * 1024;
+qint64 tileBytes = 0;
+quint64 paintCount = 0;
+
+QSet<StrokeRaster *> &allRasters()
+{
+    static QSet<StrokeRaster *> rasters;
+    return rasters;
+}
 
 // Tiles are separate images, so a stroke seen for the first time is drawn on all cores at once.
 void renderAll(const QList<std::function<void()>> &jobs)
@@ -40,6 +53,45 @@ void renderAll(const QList<std::function<void()>> &jobs)
 
 } // namespace
 
+StrokeRaster::StrokeRaster()
+{
+    allRasters().insert(this);
+}
+
+StrokeRaster::~StrokeRaster()
+{
+    tiles.clear();
+    account();
+    allRasters().remove(this);
+}
+
+void StrokeRaster::account()
+{
+    qint64 now = 0;
+    for (const Tile &tile : std::as_const(tiles))
+        now += tile.image.sizeInBytes();
+    tileBytes += now - bytes;
+    bytes = now;
+}
+
+void StrokeRaster::keepWithinBudget(const StrokeRaster *current)
+{
+    if (tileBytes <= tileBudget)
+        return;
+    QList<StrokeRaster *> idle;
+    for (StrokeRaster *raster : std::as_const(allRasters())) {
+        if (raster != current && raster->bytes > 0)
+            idle.append(raster);
+    }
+    std::sort(idle.begin(), idle.end(),
+              [](const StrokeRaster *a, const StrokeRaster *b) { return a->lastPainted < b->lastPainted; });
+    for (StrokeRaster *raster : std::as_const(idle)) {
+        if (tileBytes <= tileBudget * 3 / 4)
+            break;
+        raster->clear();
+    }
+}
+
 bool StrokeRaster::suits(const QPainter *painter)
 {
     return painter->deviceTransform().type() <= QTransform::TxTranslate;
@@ -48,6 +100,7 @@ bool StrokeRaster::suits(const QPainter *painter)
 void StrokeRaster::clear()
 {
     tiles.clear();
+    account();
 }
 
 void StrokeRaster::pathChanged(int firstChanged)
@@ -59,6 +112,7 @@ void StrokeRaster::pathChanged(int firstChanged)
         else
             ++it;
     }
+    account();
 }
 
 void StrokeRaster::render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
@@ -142,4 +196,7 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
         tile->elementsDone = count;
         painter->drawImage(QPointF(tile->area.topLeft()) - offset, tile->image);
     }
+    lastPainted = ++paintCount;
+    account();
+    keepWithinBudget(this);
 }

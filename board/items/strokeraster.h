@@ -16,6 +16,11 @@ class StrokeIndex;
 class StrokeRaster
 {
 public:
+    StrokeRaster();
+    ~StrokeRaster();
+    StrokeRaster(const StrokeRaster &) = delete;
+    StrokeRaster &operator=(const StrokeRaster &) = delete;
+
     // Whether the painter draws item units as whole device pixels (no scaling or rotation),
     // the only case that the tiles serve.
     static bool suits(const QPainter *painter);
@@ -38,9 +43,16 @@ private:
 
     void render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
                 qreal margin) const;
+    // Brings the count of bytes held by all strokes' tiles up to date with this one's.
+    void account();
+    // Lets the strokes painted least recently drop their tiles while all of them together hold
+    // more than the budget; they are drawn from their paths again when next shown.
+    static void keepWithinBudget(const StrokeRaster *current);
 
     QHash<QPoint, Tile> tiles;
     QPointF offset;        // fraction of a pixel between item and device coordinates
     QPen tilePen;
     QPainter::RenderHints tileHints;
+    qint64 bytes = 0;
+    quint64 lastPainted = 0;
 };
