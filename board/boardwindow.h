@@ -39,6 +39,8 @@ public:
     ~BoardWindow() override;
 
     bool isModified() const { return modified; }
+    // The file the board is tied to; empty until it is saved or opened.
+    const QString &filePath() const { return currentFilePath; }
     void setModified(bool value);
     void updateProjectNameLabel();
 
@@ -103,4 +105,11 @@ private:
     bool moveTool(const QPointF &point, Qt::MouseButtons buttons);
     bool releaseTool(const QPointF &point);
     void eraseItems(const QList<QGraphicsItem *> &found);
+
+    // Save and leave flows; each tells whether the board may go on (saved, or nothing to lose).
+    bool saveUnderChosenName();
+    bool saveToCurrentFile();
+    void showSaved();
+    bool settleUnsavedWork();
+    void resetBoard();
 };

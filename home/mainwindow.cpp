@@ -3,6 +3,7 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
+#include "home/projectdelegate.h"
 #include "windowstyles.h"
 
 #include <QDir>
@@ -48,10 +49,16 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->NavSettingsBtn, &QPushButton::clicked, this, &MainWindow::NavSettings);
     connect(ui->NavHelpBtn, &QPushButton::clicked, this, &MainWindow::NavHelp);
     connect(ui->NewProject, &QToolButton::clicked, this, &MainWindow::startProject);
+    connect(ui->ImportProject, &QToolButton::clicked, this, &MainWindow::openProject);
+
+    projectDelegate = std::make_unique<ProjectDelegate>();
+    ui->listWidget->setItemDelegate(projectDelegate.get());
 
     // A failure is not reported; the recent list just stays empty.
     if (!QDir(rootPath).exists())
         QDir().mkpath(rootPath);
+
+    showProjects();
 
     connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);
     connect(ui->RedoFolder, &QPushButton::clicked, this, &MainWindow::redoFolder);

@@ -5,6 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <memory>
+
 class BoardWindow;
 class QListWidgetItem;
 
@@ -18,6 +20,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    class ProjectDelegate;
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -53,4 +57,10 @@ private:
     BoardWindow *boardWindow;
     QNetworkAccessManager networkManager;
     QString rootPath;
+
+    // Opens a board file in the board window and shows that window instead of this one.
+    void openBoardFile(const QString &path);
+
+    // Paints the recent list's rows; kept apart from the list, which does not own its delegate.
+    std::unique_ptr<ProjectDelegate> projectDelegate;
 };

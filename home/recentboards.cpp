@@ -1,9 +1,78 @@
+#include "home/recentboards.h"
 #include "home/mainwindow.h"
+#include "ui_mainwindow.h"
 
+#include "board/boardwindow.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidgetItem>
 
-void MainWindow::openProject() {}
+QList<RecentBoard> recentBoards(const QString &folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.tbrx")},
+                                                  QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    QList<RecentBoard> boards;
+    boards.reserve(files.size());
+    for (const QFileInfo &file : files) {
+        boards.append({file.fileName(),
+                       file.absolutePath() + QStringLiteral(" - ")
+                           + file.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
+                       file.absoluteFilePath()});
+    }
+    return boards;
+}
 
-void MainWindow::showProjects() {}
+void MainWindow::openProject()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Abrir proyecto"), QString(),
+                                                      tr("Pizarra de Tablora (*.tbrx)"));
+    if (path.isEmpty())
+        return;
+    openBoardFile(path);
+}
 
-void MainWindow::onProjectDoubleClicked(QListWidgetItem *) {}
+void MainWindow::showProjects()
+{
+    ui->listWidget->clear();
+    // A failure is not reported; the list just stays empty.
+    if (!QDir(rootPath).exists())
+        QDir().mkpath(rootPath);
+
+    for (const RecentBoard &board : recentBoards(rootPath)) {
+        auto *item = new QListWidgetItem(board.name);
+        item->setData(Qt::UserRole, board.details);
+        item->setData(Qt::UserRole + 1, board.path);
+        ui->listWidget->addItem(item);
+    }
+    // Refreshes must not stack connections: one click opens one board.
+    connect(ui->listWidget, &QListWidget::itemClicked, this, &MainWindow::onProjectDoubleClicked,
+            Qt::UniqueConnection);
+}
+
+void MainWindow::onProjectDoubleClicked(QListWidgetItem *item)
+{
+    const QString path = item->data(Qt::UserRole + 1).toString();
+    if (path.isEmpty())
+        return;
+    openBoardFile(path);
+    showProjects();
+}
+
+void MainWindow::openBoardFile(const QString &path)
+{
+    if (!boardWindow)
+        boardWindow = new BoardWindow(this);
+    boardWindow->loadBoard(path);
+    // A failed load leaves the board on its previous file; the label keeps naming that one.
+    if (boardWindow->filePath() == path && !boardWindow->isModified()) {
+        if (auto *label = boardWindow->findChild<QLabel *>(QStringLiteral("NombreProyectoTxt")))
+            label->setText(QFileInfo(path).fileName());
+    }
+    boardWindow->show();
+    hide();
+}

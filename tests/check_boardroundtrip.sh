@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# A board's round trip through the real program (path in $1), driven by X input alone on a private
+# Xvfb display with an empty HOME: a new board gets a pen stroke and a note, is saved into the data
+# folder and left; the program is started again, the board opened from the recent list, and the
+# check passes when the saved file holds both items and the board looks as it did when saved.
+set -euo pipefail
+
+exe=${1:?usage: check_boardroundtrip.sh PATH_TO_TABLORA}
+[[ -x $exe ]] || { echo "check_boardroundtrip: $exe is not an executable" >&2; exit 2; }
+for tool in Xvfb xdotool compare; do
+    command -v "$tool" >/dev/null || { echo "check_boardroundtrip: $tool is missing (run scripts/install-deps.sh)" >&2; exit 2; }
+done
+
+# shellcheck source=../scripts/virtualdisplay.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/virtualdisplay.sh"
+
+fail() {
+    echo "check_boardroundtrip: FAIL: $*" >&2
+    [[ -s $work/app.log ]] && sed 's/^/  app: /' "$work/app.log" >&2
+    exit 1
+}
+
+start_virtual_display || fail "no virtual display"
+home=$work/home
+mkdir -p "$home"
+board_file=$home/Documents/OrvekTablora/clase.tbrx
+
+start_program() {
+    HOME=$home QT_QPA_PLATFORM=xcb "$exe" >>"$work/app.log" 2>&1 </dev/null &
+    app_pid=$!
+}
+
+stop_program() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+window() {
+    wait_for_window "$1" 20 || fail "no window '$1'"
+}
+
+# Typed keys go to the focused window: waits until the window named $1 has the focus.
+focused_window() {
+    local win
+    win=$(window "$1")
+    for _ in $(seq 100); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
+        sleep 0.1
+    done
+    fail "window '$1' never took the focus"
+}
+
+# Window-relative positions; the short pauses let the program take each event in turn.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.3
+}
+
+drag() {
+    local win=$1
+    shift
+    xdotool mousemove --window "$win" "$1" "$2" mousedown 1
+    shift 2
+    while (($# >= 2)); do
+        sleep 0.05
+        xdotool mousemove --window "$win" "$1" "$2"
+        shift 2
+    done
+    sleep 0.05
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# The board's drawing area only: the clock beside it keeps ticking.
+board_picture() {
+    screenshot_window "$1" "$work/full.png"
+    # ImageMagick's convert; another 'convert' earlier on PATH may be something else.
+    local tool=/usr/bin/convert
+    [[ -x $tool ]] || tool=convert
+    "$tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
+}
+
+# First run: draw, save into the data folder, leave.
+start_program
+home_win=$(window 'Orvek Tablora - Inicio')
+click "$home_win" 360 145                     # Nueva pizarra
+board_win=$(window 'Orvek Tablora - Modo Pizarra')
+click "$board_win" 27 290                     # pen
+drag "$board_win" 400 250 450 270 500 300 550 320 600 330 650 320
+window 'Orvek Tablora - Modo Pizarra' >/dev/null
+click "$board_win" 27 250                     # note tool
+click "$board_win" 700 380                    # a note with its corner here
+click "$board_win" 27 210                     # back to the cursor
+click "$board_win" 1167 27                    # save
+# Keys go to the focused window as typing does (xdotool's --window would send synthetic events).
+focused_window 'Guardar proyecto como'
+sleep 0.3
+xdotool type --delay 40 "$home/Documents/OrvekTablora/clase"
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do [[ -s $board_file ]] && break; sleep 0.1; done
+[[ -s $board_file ]] || fail "the board was not saved to $board_file"
+sleep 1 # the board repaints where the dialog was
+board_picture "$board_win" "$work/saved.png"
+saved_at=$(stat -c %y "$board_file")
+
+click "$board_win" 27 672                     # leave: the board holds items, so it asks
+focused_window 'Guardar cambios'
+xdotool key Escape                            # "Cancelar" keeps the board
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Guardar cambios$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Guardar cambios$' >/dev/null 2>&1 && fail "Escape did not close the question"
+xdotool search --onlyvisible --name '^Orvek Tablora - Modo Pizarra$' >/dev/null 2>&1 || fail "Escape left the board"
+click "$board_win" 27 672
+focused_window 'Guardar cambios'
+# "No", as the board is saved already: focus starts on "Sí", Tab moves it on to "No".
+xdotool key Tab
+sleep 0.2
+xdotool key Return
+window 'Orvek Tablora - Inicio' >/dev/null
+[[ $(stat -c %y "$board_file") == "$saved_at" ]] || fail "leaving with \"No\" wrote the board again"
+grep -q '"freedraw"' "$board_file" || fail "no stroke in the saved file"
+grep -q '"postit"' "$board_file" || fail "no note in the saved file"
+
+# Second run: the recent list names the board; a click opens it.
+stop_program
+start_program
+home_win=$(window 'Orvek Tablora - Inicio')
+sleep 0.5
+click "$home_win" 490 371                     # first row of the recent list
+board_win=$(window 'Orvek Tablora - Modo Pizarra')
+sleep 1
+board_picture "$board_win" "$work/reopened.png"
+
+compare_tool=/usr/bin/compare
+[[ -x $compare_tool ]] || compare_tool=compare
+differing=$("$compare_tool" -metric AE "$work/saved.png" "$work/reopened.png" null: 2>&1 || true)
+# TABLORA_CHECK_KEEP names a folder that receives both pictures, to look at them.
+[[ -n ${TABLORA_CHECK_KEEP:-} ]] && cp "$work/saved.png" "$work/reopened.png" "$TABLORA_CHECK_KEEP"/
+if [[ $differing != 0 ]]; then
+    fail "the reopened board differs from the saved one in $differing pixels"
+fi
+echo "check_boardroundtrip: PASS: stroke and note saved, listed, reopened and shown alike"

@@ -1,0 +1,416 @@
+#define QTEST_QPA_MOUSE_HANDLING
+#include "board/boardwindow.h"
+#include "board/items/stickynoteitem.h"
+#include "home/mainwindow.h"
+#include "userinput.h"
+
+#include <QFileDialog>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// How the user answers the save-as dialog, when one shows.
+enum class NameReply { NoDialog, Cancel, NewFile, Folder };
+
+const QStringList writeErrors = {"No se pudo guardar el archivo.", "Error al escribir en el archivo."};
+
+} // namespace
+
+Q_DECLARE_METATYPE(NameReply)
+
+class tst_BoardFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void saveAsNamesTheFile_data();
+    void saveAsNamesTheFile();
+    void saveAsCancelledChangesNothing();
+    void failedWriteKeepsTheBoard();
+    void saveAgainAsksForANameAndReplaces();
+    void leaveQuestion();
+    void leaveAnswers_data();
+    void leaveAnswers();
+    void leavingAnUntouchedEmptyBoardAsksNothing();
+    void leavingStartsAFreshHistory();
+    void systemClose_data();
+    void systemClose();
+
+private:
+    QGraphicsScene *scene() const;
+    int boardItems() const;
+    QString label() const;
+    void putNote();
+    void click(const QString &button);
+    void saveAs(const QString &path);
+    void expectWrittenBoard(const QString &path) const;
+
+    static void answerNameDialog(NameReply reply, const QString &path);
+    static void answerQuestion(const QString &answer, NameReply reply, const QString &path);
+
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<MainWindow> homeWindow;
+    std::unique_ptr<BoardWindow> board;
+};
+
+void tst_BoardFlows::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    qputenv("HOME", home->path().toLocal8Bit());
+    homeWindow = std::make_unique<MainWindow>();
+    board = std::make_unique<BoardWindow>(homeWindow.get());
+    board->show();
+    QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+}
+
+void tst_BoardFlows::cleanup()
+{
+    board.reset();
+    homeWindow.reset();
+    home.reset();
+}
+
+QGraphicsScene *tst_BoardFlows::scene() const
+{
+    return board->findChild<QGraphicsView *>("PizarraMain")->scene();
+}
+
+// Items that the user placed; a note's text is a child item of its own.
+int tst_BoardFlows::boardItems() const
+{
+    const QList<QGraphicsItem *> items = scene()->items();
+    return std::count_if(items.begin(), items.end(),
+                         [](QGraphicsItem *item) { return !item->parentItem(); });
+}
+
+QString tst_BoardFlows::label() const
+{
+    return board->findChild<QLabel *>("NombreProyectoTxt")->text();
+}
+
+void tst_BoardFlows::putNote()
+{
+    auto *note = new StickyNoteItem;
+    note->setPos(600, 400);
+    scene()->addItem(note);
+}
+
+void tst_BoardFlows::click(const QString &button)
+{
+    auto *widget = board->findChild<QPushButton *>(button);
+    QVERIFY(widget);
+    clickThroughWindow(widget);
+}
+
+void tst_BoardFlows::answerNameDialog(NameReply reply, const QString &path)
+{
+    if (reply == NameReply::NoDialog)
+        return;
+    answerNextDialog<QFileDialog>([reply, path](QFileDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Guardar proyecto como"));
+        QCOMPARE(dialog->nameFilters(), QStringList{"Orvek Tablora (*.tbrx)"});
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->directory(), QDir(QDir::homePath()));
+        if (reply == NameReply::Cancel) {
+            dialog->reject();
+            return;
+        }
+        if (reply == NameReply::Folder) {
+            answerNextDialog<QMessageBox>([](QMessageBox *box) {
+                QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
+                QVERIFY2(writeErrors.contains(box->text()), qPrintable(box->text()));
+                box->accept();
+            });
+        }
+        typeIntoFileDialog(dialog, path);
+    });
+}
+
+// Answers the leave question with a button's text, or "Escape", and then the save-as dialog.
+void tst_BoardFlows::answerQuestion(const QString &answer, NameReply reply, const QString &path)
+{
+    answerNextDialog<QMessageBox>([=](QMessageBox *box) {
+        QCOMPARE(box->windowTitle(), QStringLiteral("Guardar cambios"));
+        if (answer == "Escape") {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *candidate : box->buttons()) {
+            if (candidate->text() == answer)
+                button = candidate;
+        }
+        QVERIFY(button);
+        if (answer == QStringLiteral("Sí"))
+            answerNameDialog(reply, path);
+        clickThroughWindow(button);
+    });
+}
+
+void tst_BoardFlows::saveAs(const QString &path)
+{
+    answerNameDialog(NameReply::NewFile, path);
+    click("GuardarComo");
+    QCOMPARE(board->filePath(), path);
+}
+
+void tst_BoardFlows::expectWrittenBoard(const QString &path) const
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    QCOMPARE(document["items"].toArray().size(), boardItems());
+}
+
+void tst_BoardFlows::saveAsNamesTheFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("no extension") << "plan" << "plan.tbrx";
+    QTest::newRow("extension") << "plan.tbrx" << "plan.tbrx";
+    QTest::newRow("capital extension kept, ours added") << "plan.TBRX" << "plan.TBRX.tbrx";
+    QTest::newRow("other extension") << "plan.json" << "plan.json.tbrx";
+}
+
+void tst_BoardFlows::saveAsNamesTheFile()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    putNote();
+    board->setModified(true);
+
+    const QString path = home->filePath(written);
+    answerNameDialog(NameReply::NewFile, home->filePath(typed));
+    click("GuardarComo");
+
+    QCOMPARE(board->filePath(), path);
+    expectWrittenBoard(path);
+    QVERIFY(!board->isModified());
+    QCOMPARE(label(), written); // the name alone, without the unsaved marker
+    QVERIFY(!QFileInfo::exists(home->filePath(typed)) || typed == written);
+}
+
+void tst_BoardFlows::saveAsCancelledChangesNothing()
+{
+    putNote();
+    board->setModified(true);
+
+    answerNameDialog(NameReply::Cancel, QString());
+    click("GuardarComo");
+
+    QVERIFY(board->filePath().isEmpty());
+    QVERIFY(board->isModified());
+    QCOMPARE(label(), QStringLiteral("Pizarra1.trbx"));
+    QCOMPARE(boardItems(), 1);
+}
+
+void tst_BoardFlows::failedWriteKeepsTheBoard()
+{
+    // A folder holds the chosen name: the write fails whoever runs the test.
+    const QString saved = home->filePath("saved.tbrx");
+    saveAs(saved);
+    putNote();
+    board->setModified(true);
+    QVERIFY(QDir(home->path()).mkdir("taken.tbrx"));
+
+    answerNameDialog(NameReply::Folder, home->filePath("taken"));
+    click("GuardarComo");
+
+    QCOMPARE(board->filePath(), saved);
+    QVERIFY(board->isModified());
+    QCOMPARE(label(), QStringLiteral("saved.tbrx* (Sin guardar)"));
+    QCOMPARE(boardItems(), 1);
+}
+
+void tst_BoardFlows::saveAgainAsksForANameAndReplaces()
+{
+    const QString path = home->filePath("plan.tbrx");
+    saveAs(path);
+    putNote();
+    board->setModified(true);
+
+    // The dialog itself asks before the existing file is replaced.
+    answerNextDialog<QFileDialog>([path](QFileDialog *dialog) {
+        answerNextDialog<QMessageBox>([](QMessageBox *box) {
+            QVERIFY(box->text().contains("plan.tbrx"));
+            box->button(QMessageBox::Yes)->click();
+        });
+        typeIntoFileDialog(dialog, path);
+    });
+    click("GuardarComo");
+
+    expectWrittenBoard(path);
+    QCOMPARE(boardItems(), 1);
+    QVERIFY(!board->isModified());
+    QCOMPARE(label(), QStringLiteral("plan.tbrx"));
+}
+
+void tst_BoardFlows::leaveQuestion()
+{
+    putNote();
+    answerNextDialog<QMessageBox>([this](QMessageBox *box) {
+        QCOMPARE(box->parentWidget(), board.get());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Guardar cambios"));
+        QCOMPARE(box->text(), QStringLiteral("Hay cambios sin guardar. ¿Deseas guardar antes de salir?"));
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        QMap<QString, QMessageBox::ButtonRole> roles;
+        for (QAbstractButton *button : box->buttons())
+            roles.insert(button->text(), box->buttonRole(button));
+        const QMap<QString, QMessageBox::ButtonRole> expected = {
+            {"Sí", QMessageBox::YesRole}, {"No", QMessageBox::NoRole}, {"Cancelar", QMessageBox::RejectRole}};
+        QCOMPARE(roles, expected);
+        box->reject();
+    });
+    click("CloseBoardBtn");
+    QVERIFY(board->isVisible());
+}
+
+void tst_BoardFlows::leaveAnswers_data()
+{
+    QTest::addColumn<bool>("tiedToFile");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<NameReply>("reply");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("Cancelar") << false << "Cancelar" << NameReply::NoDialog << false << false;
+    QTest::newRow("Escape") << true << "Escape" << NameReply::NoDialog << false << false;
+    QTest::newRow("No") << true << "No" << NameReply::NoDialog << true << false;
+    QTest::newRow("Sí with a file writes it") << true << "Sí" << NameReply::NoDialog << true << true;
+    QTest::newRow("Sí without a file asks a name") << false << "Sí" << NameReply::NewFile << true << true;
+    QTest::newRow("Sí, name cancelled") << false << "Sí" << NameReply::Cancel << false << false;
+    QTest::newRow("Sí, write failed") << false << "Sí" << NameReply::Folder << false << false;
+}
+
+void tst_BoardFlows::leaveAnswers()
+{
+    QFETCH(bool, tiedToFile);
+    QFETCH(QString, answer);
+    QFETCH(NameReply, reply);
+    QFETCH(bool, leaves);
+    QFETCH(bool, written);
+
+    QString path = home->filePath("board.tbrx");
+    if (tiedToFile) {
+        saveAs(path);
+        QVERIFY(QFile::remove(path)); // so a second write shows
+    }
+    putNote();
+    board->setModified(true);
+    if (reply == NameReply::Folder) {
+        QVERIFY(QDir(home->path()).mkdir("board.tbrx"));
+        path = home->filePath("board");
+    }
+    const QString labelBefore = label();
+
+    answerQuestion(answer, reply, path);
+    click("CloseBoardBtn");
+
+    QCOMPARE(QFileInfo(home->filePath("board.tbrx")).isFile(), written);
+    QCOMPARE(board->isVisible(), !leaves);
+    QCOMPARE(homeWindow->isVisible(), leaves);
+    if (leaves) {
+        QCOMPARE(boardItems(), 0);
+        QVERIFY(board->filePath().isEmpty());
+        QVERIFY(!board->isModified());
+        QCOMPARE(label(), QStringLiteral("Pizarra1.tbrx"));
+    } else {
+        QCOMPARE(boardItems(), 1);
+        QCOMPARE(board->filePath(), tiedToFile ? path : QString());
+        QVERIFY(board->isModified());
+        QCOMPARE(label(), labelBefore);
+    }
+}
+
+void tst_BoardFlows::leavingAnUntouchedEmptyBoardAsksNothing()
+{
+    QTimer guard;
+    bool asked = false;
+    connect(&guard, &QTimer::timeout, this, [&asked] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = true;
+            box->reject();
+        }
+    });
+    guard.start(20);
+    click("CloseBoardBtn");
+    guard.stop();
+
+    QVERIFY(!asked);
+    QVERIFY(!board->isVisible());
+    QVERIFY(homeWindow->isVisible());
+}
+
+void tst_BoardFlows::leavingStartsAFreshHistory()
+{
+    putNote();
+    board->saveHistoryState();
+    answerQuestion("No", NameReply::NoDialog, QString());
+    click("CloseBoardBtn");
+    QVERIFY(homeWindow->isVisible());
+    // Let the scene report the clearing, as it does once control is back in the event loop.
+    QTest::qWait(50);
+
+    board->show();
+    QVERIFY(QTest::qWaitForWindowExposed(board.get()));
+    click("ModoDeshacer");
+    click("ModoDeshacer");
+    QCOMPARE(boardItems(), 0);
+}
+
+void tst_BoardFlows::systemClose_data()
+{
+    QTest::addColumn<bool>("withWork");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<NameReply>("reply");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("nothing to lose") << false << QString() << NameReply::NoDialog << true;
+    QTest::newRow("Cancelar") << true << "Cancelar" << NameReply::NoDialog << false;
+    QTest::newRow("No") << true << "No" << NameReply::NoDialog << true;
+    QTest::newRow("Sí, saved") << true << "Sí" << NameReply::NewFile << true;
+    QTest::newRow("Sí, name cancelled") << true << "Sí" << NameReply::Cancel << false;
+    QTest::newRow("Sí, write failed") << true << "Sí" << NameReply::Folder << false;
+}
+
+void tst_BoardFlows::systemClose()
+{
+    QFETCH(bool, withWork);
+    QFETCH(QString, answer);
+    QFETCH(NameReply, reply);
+    QFETCH(bool, closes);
+
+    QString path = home->filePath("board.tbrx");
+    if (reply == NameReply::Folder) {
+        QVERIFY(QDir(home->path()).mkdir("board.tbrx"));
+        path = home->filePath("board");
+    }
+    if (withWork) {
+        putNote();
+        answerQuestion(answer, reply, path);
+    }
+
+    // The window's close command, as the desktop sends it.
+    QCOMPARE(board->windowHandle()->close(), closes);
+
+    QCOMPARE(board->isVisible(), !closes);
+    QVERIFY(!homeWindow->isVisible()); // the program ends with its last window
+    QCOMPARE(boardItems(), withWork ? 1 : 0);
+    if (reply == NameReply::NewFile)
+        expectWrittenBoard(path);
+}
+
+QTEST_MAIN(tst_BoardFlows)
+#include "tst_boardflows.moc"
