@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -24,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -219,8 +217,8 @@ void saveAndOpen(const QString &folder)
         report({QStringLiteral("open (heavy board)"), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
         return;
     }
-    const QByteArray written_bytes = file.readAll();
-    const QJsonDocument document = QJsonDocument::fromJson(written_bytes);
+    const QByteArray writtenBytes = file.readAll();
+    const QJsonDocument document = QJsonDocument::fromJson(writtenBytes);
     const double saveReference = medianMs(5, [&] {
         for (const PlainBoard::Item &item : plain.items) {
             if (item.kind == PlainBoard::Item::Picture)

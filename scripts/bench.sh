@@ -16,4 +16,7 @@ cmake --build build-bench --config Release -j"$(nproc 2>/dev/null || echo 2)" \
 # shellcheck source=virtualdisplay.sh
 source scripts/virtualdisplay.sh
 start_virtual_display
+# The toolkit wants a private runtime folder; without one it warns once per case.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 QT_QPA_PLATFORM=xcb build-bench/bench/tablora_bench "$@"
