@@ -2,6 +2,7 @@
 
 #include "board/items/geometrychange.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -55,6 +56,25 @@ QVariant FreeDrawItem::itemChange(GraphicsItemChange change, const QVariant &val
     return QGraphicsPathItem::itemChange(change, value);
 }
 
+namespace {
+
+// The area being repainted, in the painter's logical coordinates; null when it is not known.
+// A view repaints through the paint engine's system clip, which the painter's own clip omits.
+QRectF repaintedArea(const QPainter *painter)
+{
+    QRectF area = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
+    const QPaintEngine *engine = painter->paintEngine();
+    bool invertible = false;
+    const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
+    if (engine && invertible && !engine->systemClip().isEmpty()) {
+        const QRectF exposed = toLogical.mapRect(QRectF(engine->systemClip().boundingRect()));
+        area = area.isNull() ? exposed : area.intersected(exposed);
+    }
+    return area;
+}
+
+} // namespace
+
 qreal FreeDrawItem::paintReach() const
 {
     const QPen &p = pen();
@@ -89,7 +109,7 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     painter->setPen(pen());
     painter->setBrush(Qt::NoBrush);
     // Only what lies inside the repainted area: a long stroke costs what its visible part costs.
-    const QRectF area = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
+    const QRectF area = repaintedArea(painter);
     if (StrokeRaster::suits(painter))
         raster.paint(painter, path(), index, pen(), boundingRect(), area, reach);
     else
