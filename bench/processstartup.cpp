@@ -6,11 +6,15 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#ifdef TABLORA_BENCH_XCB
 #include <poll.h>
 #include <xcb/xcb.h>
+#endif
 
 #include <cstdlib>
 #include <memory>
+
+#ifdef TABLORA_BENCH_XCB
 
 namespace {
 
@@ -95,3 +99,17 @@ ProcessStartup measureProcessStartup(const QString &program, const QString &titl
     xcb_disconnect(connection);
     return result;
 }
+
+#else
+
+bool canWatchDisplay()
+{
+    return false;
+}
+
+ProcessStartup measureProcessStartup(const QString &, const QString &)
+{
+    return {};
+}
+
+#endif
