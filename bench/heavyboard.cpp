@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <cmath>
+
 QPixmap fullHdPicture(int seed)
 {
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -70,6 +72,23 @@ QPainterPath randomWalk(QRandomGenerator &random, QPointF start, int points, qre
     return path;
 }
 
+QPainterPath shortRandomWalk(QRandomGenerator &random, QPointF start, int points, qreal step, const QRectF &bounds)
+{
+    QPainterPath path(start);
+    QPointF p = start;
+    for (int i = 1; i < points; ++i) {
+        const qreal angle = random.generateDouble() * 2 * M_PI;
+        QPointF next(qRound(p.x() + step * std::cos(angle)), qRound(p.y() + step * std::sin(angle)));
+        if (!bounds.contains(next))
+            next = QPointF(qRound(p.x() - step * std::cos(angle)), qRound(p.y() - step * std::sin(angle)));
+        if (next == p)
+            next += QPointF(1, 0);
+        p = next;
+        path.lineTo(p);
+    }
+    return path;
+}
+
 StickyNoteItem *addDraggedNote(QGraphicsScene *scene, const QPointF &pos)
 {
     auto *note = new StickyNoteItem;
@@ -98,7 +117,7 @@ StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workAr
     for (int i = 0; i < strokeCount; ++i) {
         auto *stroke = new FreeDrawItem;
         const QPointF start(random.bounded(1900) + 10, random.bounded(1060) + 10);
-        stroke->updatePath(randomWalk(random, start, strokePoints, 4.0, sceneRect));
+        stroke->updatePath(shortRandomWalk(random, start, strokePoints, 4.0, sceneRect));
         stroke->setColor(QColor::fromString(QLatin1String(colours[i % 5])));
         stroke->setWidth(2 + i % 4);
         stroke->setZValue(2.0);

@@ -28,8 +28,12 @@ struct HeavyBoard
 // A 1920 × 1080 photo-like picture: gradients and some texture, so PNG has real work.
 QPixmap fullHdPicture(int seed);
 
-// A random walk of the given number of points, each step a few units, kept inside bounds.
+// A hand's path of the given number of points, each step a few units, kept inside bounds: the
+// heading turns a little at every step.
 QPainterPath randomWalk(QRandomGenerator &random, QPointF start, int points, qreal step, const QRectF &bounds);
+
+// A random walk proper: every step of the given length goes in a direction of its own.
+QPainterPath shortRandomWalk(QRandomGenerator &random, QPointF start, int points, qreal step, const QRectF &bounds);
 
 // The note the drag case moves: a short text, its lower part free of text to press on.
 StickyNoteItem *addDraggedNote(QGraphicsScene *scene, const QPointF &pos);
