@@ -6,7 +6,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
-#include <QSet>
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
@@ -52,16 +51,13 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
 
     // The base class paints each top-level item with its children in one go, in the order in
     // which the top-level items first appear; the same units are judged here.
+    // A subtree is contiguous in stacking order, so its items follow each other here.
     QList<QGraphicsItem *> units;
-    QSet<QGraphicsItem *> seen;
     units.reserve(numItems);
-    seen.reserve(numItems);
     for (int i = 0; i < numItems; ++i) {
         QGraphicsItem *unit = items[i]->topLevelItem();
-        if (!seen.contains(unit)) {
-            seen.insert(unit);
+        if (units.isEmpty() || units.constLast() != unit)
             units.append(unit);
-        }
     }
 
     // From the top down: what the units above already cover needs nothing painted beneath it.
@@ -76,18 +72,21 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
             continue;
         }
         const QTransform toDevice = units[i]->sceneTransform() * device;
-        // The margin is the view's own allowance for antialiased edges.
-        const QRect area = toDevice.mapRect(units[i]->boundingRect() | units[i]->childrenBoundingRect())
-                               .toAlignedRect()
-                               .adjusted(-2, -2, 2, 2);
-        const QRegion shown = exposed.intersected(area);
-        const QRegion visible = covered.isEmpty() ? shown : shown.subtracted(covered);
-        if (visible.isEmpty()) {
-            hidden[i] = true;
-            continue;
+        // Until something opaque has been met, every unit the view handed over shows as it is.
+        if (!covered.isEmpty()) {
+            // The margin is the view's own allowance for antialiased edges.
+            const QRect area = toDevice.mapRect(units[i]->boundingRect() | units[i]->childrenBoundingRect())
+                                   .toAlignedRect()
+                                   .adjusted(-2, -2, 2, 2);
+            const QRegion shown = exposed.intersected(area);
+            const QRegion visible = shown.subtracted(covered);
+            if (visible.isEmpty()) {
+                hidden[i] = true;
+                continue;
+            }
+            if (visible != shown)
+                clips[i] = visible;
         }
-        if (visible != shown)
-            clips[i] = visible;
         const QRectF opaque = opaqueRect(units[i]);
         if (!opaque.isEmpty()) {
             covered += exposed.intersected(innerPixels(toDevice.mapRect(opaque)));
