@@ -49,9 +49,8 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         return;
     }
 
-    // The base class paints each top-level item with its children in one go, in the order in
-    // which the top-level items first appear; the same units are judged here.
-    // A subtree is contiguous in stacking order, so its items follow each other here.
+    // The base class paints each top-level item with its children in one go, so those are the
+    // units judged here; a subtree is contiguous in stacking order, so its items come together.
     QList<QGraphicsItem *> units;
     units.reserve(numItems);
     for (int i = 0; i < numItems; ++i) {
