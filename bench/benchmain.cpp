@@ -209,17 +209,15 @@ void saveAndOpen(const QString &folder)
     board.settle();
     const PlainBoard plain = PlainBoard::readFrom(board.scene());
 
-    bool written = true;
-    const double save = medianMs(5, [&] { written = board.window()->writeBoardFile(path) && written; });
+    // One write first, so that the floor can be given an equal document.
     QFile file(path);
-    if (!written || !file.open(QIODevice::ReadOnly)) {
+    if (!board.window()->writeBoardFile(path) || !file.open(QIODevice::ReadOnly)) {
         report({QStringLiteral("save (heavy board)"), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
         report({QStringLiteral("open (heavy board)"), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
         return;
     }
-    const QByteArray writtenBytes = file.readAll();
-    const QJsonDocument document = QJsonDocument::fromJson(writtenBytes);
-    const double saveReference = medianMs(5, [&] {
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    auto saveFloor = [&] {
         for (const PlainBoard::Item &item : plain.items) {
             if (item.kind == PlainBoard::Item::Picture)
                 pngOf(item.picture);
@@ -227,15 +225,8 @@ void saveAndOpen(const QString &folder)
         QFile out(referencePath);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(document.toJson(QJsonDocument::Indented));
-    });
-    report({QStringLiteral("save (heavy board)"), save, saveReference, 1.2});
-
-    const double open = medianMs(5, [&] { board.window()->loadBoard(path); },
-                                 [&] {
-                                     board.scene()->clear();
-                                     QCoreApplication::processEvents();
-                                 });
-    const double openReference = medianMs(5, [&] {
+    };
+    auto openFloor = [&] {
         QFile in(path);
         in.open(QIODevice::ReadOnly);
         const QJsonArray items = QJsonDocument::fromJson(in.readAll()).object().value(QLatin1String("items")).toArray();
@@ -246,8 +237,21 @@ void saveAndOpen(const QString &folder)
                 picture.loadFromData(QByteArray::fromBase64(record.value(QLatin1String("imageData")).toString().toLatin1()), "PNG");
             }
         }
-    });
-    report({QStringLiteral("open (heavy board)"), open, openReference, 1.2});
+    };
+    // Ours and the floor take turns, so that neither inherits a warmer heap or cache than the other.
+    QList<double> save, saveReference, open, openReference;
+    for (int i = 0; i < 5; ++i) {
+        save.append(timeMs([&] { board.window()->writeBoardFile(path); }));
+        saveReference.append(timeMs(saveFloor));
+    }
+    for (int i = 0; i < 5; ++i) {
+        board.scene()->clear();
+        QCoreApplication::processEvents();
+        open.append(timeMs([&] { board.window()->loadBoard(path); }));
+        openReference.append(timeMs(openFloor));
+    }
+    report({QStringLiteral("save (heavy board)"), median(save), median(saveReference), 1.2});
+    report({QStringLiteral("open (heavy board)"), median(open), median(openReference), 1.2});
 }
 
 void giantStroke(const QString &folder)
