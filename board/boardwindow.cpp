@@ -1,6 +1,7 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/boardscene.h"
 #include "board/items/imageplacement.h"
 #include "board/items/resizablepixmapitem.h"
 #include "windowstyles.h"
@@ -39,9 +40,11 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     ui->setupUi(this);
     ui->AdviseFS->hide();
 
-    scene = new QGraphicsScene(this);
+    scene = new BoardScene(this);
     ui->PizarraMain->setScene(scene);
     ui->PizarraMain->setRenderHint(QPainter::Antialiasing);
+    // The scene then paints the exposed items itself and can leave out what is hidden.
+    ui->PizarraMain->setOptimizationFlag(QGraphicsView::IndirectPainting);
     scene->setSceneRect(0, 0, 1920, 1080);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));

@@ -68,6 +68,17 @@ bool sameStroke(const QVariant &a, const QVariant &b)
 
 bool recordItem(const QGraphicsItem *item, ItemState &state)
 {
+    // Each board item class keeps its base's type number; anything else (the notes' text items,
+    // a third of a full board) is turned away before the casts.
+    switch (item->type()) {
+    case QGraphicsItem::UserType: // what a QGraphicsObject such as the note answers
+    case QGraphicsPathItem::Type:
+    case QGraphicsLineItem::Type:
+    case QGraphicsPixmapItem::Type:
+        break;
+    default:
+        return false;
+    }
     if (const auto *stroke = dynamic_cast<const FreeDrawItem *>(item)) {
         state = {strokeKind, stroke->pos(),
                  QVariant::fromValue(StrokeRecord(stroke->path(), stroke->getColor()))};

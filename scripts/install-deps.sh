@@ -12,10 +12,11 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # in families it lacks (the board's "Segoe UI") need something to fall back on.
 # dpkg-dev and desktop-file-utils build and check the Debian package; the MinGW-w64 compiler
 # and windres check the Windows-only code and resources, which nothing else here compiles.
+# libxcb1-dev lets the benchmark watch the display for the program's window.
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick libxcb1-dev
     openssl
     fonts-dejavu-core
     dpkg-dev desktop-file-utils

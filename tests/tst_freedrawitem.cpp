@@ -23,6 +23,32 @@ QPainterPath horizontalPath(qreal y)
     return path;
 }
 
+// A scribble that crosses itself and several stroke tiles, like a hand drawing quickly.
+QPainterPath scribble(int points)
+{
+    QPainterPath path(QPointF(20, 150));
+    for (int i = 1; i < points; ++i) {
+        const qreal t = i * 0.07;
+        path.lineTo(qRound(300 + 270 * std::sin(t * 1.3)), qRound(150 + 120 * std::sin(t * 2.1 + 0.5)));
+    }
+    return path;
+}
+
+// Pixels where a is white and b is not, or a is fully inked and b is not.
+int inkMismatches(const QImage &expected, const QImage &actual)
+{
+    int count = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const int e = qGray(expected.pixel(x, y));
+            const int a = qGray(actual.pixel(x, y));
+            if ((e == 255 && a < 250) || (e < 30 && a > 80))
+                ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 class tst_FreeDrawItem : public QObject
@@ -36,6 +62,8 @@ private slots:
     void penChangesGoThroughOwnCopy();
     void paintsPathWithItsPen();
     void clickFallsThroughToItemBelow();
+    void growingStrokePaintsItsPath();
+    void changedPathLeavesNoOldPixels();
 };
 
 void tst_FreeDrawItem::initialState()
@@ -162,6 +190,60 @@ void tst_FreeDrawItem::clickFallsThroughToItemBelow()
     QVERIFY(below->isSelected());
     QVERIFY(!stroke->isSelected());
     QCOMPARE(stroke->pos(), QPointF());
+}
+
+void tst_FreeDrawItem::growingStrokePaintsItsPath()
+{
+    const QPainterPath full = scribble(700);
+    QGraphicsScene scene(0, 0, 640, 320);
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    stroke->setWidth(3);
+    // Grown a point at a time as the pen tool does, painted now and then on the way.
+    QPainterPath drawn(full.elementAt(0));
+    for (int i = 1; i < full.elementCount(); ++i) {
+        drawn.lineTo(full.elementAt(i));
+        stroke->updatePath(drawn);
+        if (i % 37 == 0)
+            renderScene(scene);
+    }
+    const QImage painted = renderScene(scene);
+
+    QGraphicsScene plainScene(scene.sceneRect());
+    plainScene.addPath(full, stroke->pen());
+    const QImage expected = renderScene(plainScene);
+    QCOMPARE(inkMismatches(expected, painted), 0);
+
+    // Every painted pixel lies inside the bounds the scene knows.
+    QRect inked;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (qGray(painted.pixel(x, y)) < 255)
+                inked |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(stroke->sceneBoundingRect().adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(inked)));
+
+    stroke->setColor(Qt::red);
+    QCOMPARE(renderScene(scene).pixelColor(full.elementAt(0).x + 5, full.elementAt(0).y), QColor(Qt::red));
+}
+
+void tst_FreeDrawItem::changedPathLeavesNoOldPixels()
+{
+    QGraphicsScene scene(0, 0, 640, 320);
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    stroke->updatePath(scribble(700));
+    renderScene(scene);
+
+    // A different path of more points within the old one's area: nothing of the old one may stay.
+    QPainterPath other(QPointF(100, 60));
+    for (int i = 1; i < 800; ++i)
+        other.lineTo(100 + (i % 2) * 3, 60 + i * 0.2);
+    stroke->updatePath(other);
+    QGraphicsScene plainScene(scene.sceneRect());
+    plainScene.addPath(other, stroke->pen());
+    QCOMPARE(inkMismatches(renderScene(plainScene), renderScene(scene)), 0);
 }
 
 QTEST_MAIN(tst_FreeDrawItem)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "board/items/strokeindex.h"
+#include "board/items/strokeraster.h"
+
 #include <QGraphicsPathItem>
 #include <QObject>
 #include <QPen>
@@ -17,6 +20,9 @@ public:
     void updatePath(const QPainterPath &path);
     QColor getColor() const;
 
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
 signals:
     void itemModified();
 
@@ -24,5 +30,13 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    // How far a painted pixel may lie from the path's points; negative when only the
+    // toolkit's own outline can tell (pens with sharp joins or no width).
+    qreal paintReach() const;
+
     QPen currentPen;
+    StrokeIndex index;
+    StrokeRaster raster;
+    bool indexed = false;
+    QRectF pointBounds;
 };

@@ -1,0 +1,527 @@
+// Measures the board's heavy paths against their floors, in one run, and prints one table.
+#include "bench/boardsession.h"
+#include "bench/heavyboard.h"
+#include "bench/plainreference.h"
+#include "bench/processstartup.h"
+
+#include "board/boardwindow.h"
+#include "board/items/stickynoteitem.h"
+#include "home/mainwindow.h"
+#include "resources/resources.h"
+#include "windowstyles.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+struct Row
+{
+    QString name;
+    double ours = 0;
+    double reference = 0;
+    double target = 0;
+    QString unit = QStringLiteral("ms");
+    QString note;
+    bool measured = true;
+};
+
+QList<Row> rows;
+
+void report(const Row &row)
+{
+    rows.append(row);
+}
+
+// Integer points wandering about the work area, the way a hand draws.
+QList<QPointF> penPoints(const QRectF &area, int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QPainterPath walk = randomWalk(random, area.center(), count, 3.0, area.adjusted(5, 5, -5, -5));
+    QList<QPointF> points;
+    for (int i = 0; i < walk.elementCount(); ++i)
+        points.append(walk.elementAt(i));
+    return points;
+}
+
+// Draws a stroke along points and times the moves whose index lies in one of the windows.
+QList<QList<double>> drawStroke(BoardSession &board, const QList<QPointF> &points,
+                                const QList<QPair<int, int>> &windows)
+{
+    QList<QList<double>> timings(windows.size());
+    board.clickButton("ModoLapiz");
+    board.pointer.press(points.first());
+    board.settle();
+    for (int i = 1; i < points.size(); ++i) {
+        int window = -1;
+        for (int w = 0; w < windows.size(); ++w) {
+            if (i >= windows[w].first && i < windows[w].second)
+                window = w;
+        }
+        if (window >= 0) {
+            timings[window].append(board.timedMove(points[i]));
+        } else {
+            board.pointer.move(points[i]);
+            QCoreApplication::processEvents();
+        }
+    }
+    board.pointer.release(points.last());
+    board.settle();
+    return timings;
+}
+
+void longStroke()
+{
+    BoardSession board;
+    const QList<QPointF> points = penPoints(board.workArea(), 10041, 7);
+    const auto timings = drawStroke(board, points, {{10, 41}, {10000, 10041}});
+    report({QStringLiteral("long stroke (per move, 10,000 vs 10 points)"), median(timings[1]),
+            median(timings[0]), 1.5});
+}
+
+void heavyPen()
+{
+    const int from = 100, to = 131;
+    double empty = 0, heavy = 0;
+    {
+        BoardSession board;
+        const QList<QPointF> points = penPoints(board.workArea(), to + 10, 11);
+        empty = median(drawStroke(board, points, {{from, to}})[0]);
+    }
+    {
+        BoardSession board;
+        HeavyBoard::populate(board.scene(), board.workArea());
+        board.settle();
+        const QList<QPointF> points = penPoints(board.workArea(), to + 10, 11);
+        heavy = median(drawStroke(board, points, {{from, to}})[0]);
+    }
+    report({QStringLiteral("heavy board, pen (per move at 100 points)"), heavy, empty, 2.0});
+}
+
+double dragNote(BoardSession &board, StickyNoteItem *note)
+{
+    board.settle();
+    QPointF at = note->mapToScene(QPointF(150, 260));
+    board.pointer.press(at);
+    board.settle();
+    QList<double> timings;
+    for (int i = 0; i < 60; ++i) {
+        at += QPointF(i < 30 ? 3 : -3, i < 30 ? 1 : -1);
+        const double ms = board.timedMove(at);
+        if (i >= 10)
+            timings.append(ms);
+    }
+    board.pointer.release(at);
+    board.settle();
+    return median(timings);
+}
+
+void heavyDrag()
+{
+    double empty = 0, heavy = 0;
+    {
+        BoardSession board;
+        StickyNoteItem *note = addDraggedNote(board.scene(), HeavyBoard::draggedNotePos(board.workArea()));
+        empty = dragNote(board, note);
+    }
+    {
+        BoardSession board;
+        // The same note at the same place, on top of the full board.
+        StickyNoteItem *note = HeavyBoard::populate(board.scene(), board.workArea());
+        heavy = dragNote(board, note);
+    }
+    report({QStringLiteral("heavy board, drag (per move of a note)"), heavy, empty, 2.0});
+}
+
+// A note moved a little: one more snapshot, so that undo has a step to take.
+void nudgeSomeNote(BoardSession &board)
+{
+    const QList<QGraphicsItem *> items = board.scene()->items();
+    for (QGraphicsItem *item : items) {
+        if (auto *note = dynamic_cast<StickyNoteItem *>(item)) {
+            board.timedUntilPainted([note] { note->moveBy(5, 0); });
+            return;
+        }
+    }
+}
+
+void undo()
+{
+    BoardSession board;
+    HeavyBoard::populate(board.scene(), board.workArea());
+    board.settle();
+    const PlainBoard plain = PlainBoard::readFrom(board.scene());
+
+    QList<double> ours;
+    for (int i = 0; i < 5; ++i) {
+        nudgeSomeNote(board);
+        ours.append(board.timedUntilPainted([&] { board.clickButton("ModoDeshacer"); }, false));
+    }
+
+    QGraphicsScene scene(0, 0, 1920, 1080);
+    QGraphicsView view(&scene);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.resize(1200, 700);
+    PaintWaiter waiter(view.viewport(), nullptr);
+    view.show();
+    plain.addTo(&scene);
+    waiter.wait(false);
+    QList<double> reference;
+    for (int i = 0; i < 5; ++i) {
+        waiter.arm();
+        reference.append(timeMs([&] {
+            scene.clear();
+            plain.addTo(&scene);
+            waiter.wait(false);
+        }));
+    }
+    report({QStringLiteral("undo (heavy board, until painted)"), median(ours), median(reference), 1.5});
+}
+
+QByteArray pngOf(const QPixmap &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+void saveAndOpen(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/heavy.tbrx");
+    const QString referencePath = folder + QStringLiteral("/reference.tbrx");
+    BoardSession board;
+    HeavyBoard::populate(board.scene(), board.workArea());
+    board.settle();
+    const PlainBoard plain = PlainBoard::readFrom(board.scene());
+
+    // One write first, so that the floor can be given an equal document.
+    QFile file(path);
+    if (!board.window()->writeBoardFile(path) || !file.open(QIODevice::ReadOnly)) {
+        report({QStringLiteral("save (heavy board)"), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
+        report({QStringLiteral("open (heavy board)"), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
+        return;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    auto saveFloor = [&] {
+        for (const PlainBoard::Item &item : plain.items) {
+            if (item.kind == PlainBoard::Item::Picture)
+                pngOf(item.picture);
+        }
+        QFile out(referencePath);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(document.toJson(QJsonDocument::Indented));
+    };
+    auto openFloor = [&] {
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        const QJsonArray items = QJsonDocument::fromJson(in.readAll()).object().value(QLatin1String("items")).toArray();
+        for (const QJsonValue &value : items) {
+            const QJsonObject record = value.toObject();
+            if (record.value(QLatin1String("type")).toString() == QLatin1String("image")) {
+                QPixmap picture;
+                picture.loadFromData(QByteArray::fromBase64(record.value(QLatin1String("imageData")).toString().toLatin1()), "PNG");
+            }
+        }
+    };
+    // Ours and the floor take turns, so that neither inherits a warmer heap or cache than the other.
+    QList<double> save, saveReference, open, openReference;
+    for (int i = 0; i < 5; ++i) {
+        save.append(timeMs([&] { board.window()->writeBoardFile(path); }));
+        saveReference.append(timeMs(saveFloor));
+    }
+    for (int i = 0; i < 5; ++i) {
+        board.scene()->clear();
+        QCoreApplication::processEvents();
+        open.append(timeMs([&] { board.window()->loadBoard(path); }));
+        openReference.append(timeMs(openFloor));
+    }
+    report({QStringLiteral("save (heavy board)"), median(save), median(saveReference), 1.2});
+    report({QStringLiteral("open (heavy board)"), median(open), median(openReference), 1.2});
+}
+
+void giantStroke(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/giant.tbrx");
+    {
+        QRandomGenerator random(300000);
+        const QPainterPath walk = randomWalk(random, QPointF(960, 540), 300000, 4.0, QRectF(10, 10, 1900, 1060));
+        QJsonArray elements;
+        for (int i = 0; i < walk.elementCount(); ++i) {
+            const QPainterPath::Element e = walk.elementAt(i);
+            elements.append(QJsonObject{{QLatin1String("x"), e.x}, {QLatin1String("y"), e.y},
+                                        {QLatin1String("type"), int(e.type)}});
+        }
+        const QJsonObject stroke{{QLatin1String("type"), QLatin1String("freedraw")},
+                                 {QLatin1String("path"), elements},
+                                 {QLatin1String("penColor"), QLatin1String("#000000")},
+                                 {QLatin1String("penWidth"), 2}};
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(QJsonDocument(QJsonObject{{QLatin1String("items"), QJsonArray{stroke}}}).toJson());
+    }
+
+    BoardSession board;
+    const double ours = medianMs(3, [&] {
+        board.timedUntilPainted([&] { board.window()->loadBoard(path); }, false);
+    }, [&] {
+        board.scene()->clear();
+        board.settle();
+    });
+    if (board.scene()->items().isEmpty()) {
+        report({QStringLiteral("giant stroke (open 300,000 points, until painted)"), 0, 0, 2.0, {},
+                QStringLiteral("the board file was not read"), false});
+        return;
+    }
+    const double reference = medianMs(3, [&] {
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        const QJsonArray items = QJsonDocument::fromJson(in.readAll()).object().value(QLatin1String("items")).toArray();
+        const QJsonArray elements = items.first().toObject().value(QLatin1String("path")).toArray();
+        QPainterPath built;
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            const QJsonObject e = elements[i].toObject();
+            const QPointF p(e.value(QLatin1String("x")).toDouble(), e.value(QLatin1String("y")).toDouble());
+            if (i == 0 || e.value(QLatin1String("type")).toInt() == 0)
+                built.moveTo(p);
+            else
+                built.lineTo(p);
+        }
+    });
+    report({QStringLiteral("giant stroke (open 300,000 points, until painted)"), ours, reference, 2.0});
+}
+
+void historyMemory()
+{
+    BoardSession board;
+    board.settle();
+    const qint64 before = residentBytes();
+    HeavyBoard::populate(board.scene(), board.workArea());
+    board.settle();
+    const qint64 withBoard = residentBytes();
+    for (int i = 0; i < 10; ++i)
+        nudgeSomeNote(board);
+    board.settle();
+    const qint64 withHistory = residentBytes();
+    const double boardMb = (withBoard - before) / 1048576.0;
+    const double historyMb = (withHistory - withBoard) / 1048576.0;
+    report({QStringLiteral("history memory (ten snapshots vs the board)"), historyMb, boardMb, 0.1,
+            QStringLiteral("MB")});
+}
+
+// Shows a window and waits until it has been painted once.
+void showUntilPainted(QMainWindow *window)
+{
+    PaintWaiter waiter(window->centralWidget(), nullptr);
+    window->show();
+    waiter.wait(false);
+}
+
+// Started first thing in main(), so that a start-up sample counts the application object too.
+QElapsedTimer processTimer;
+
+// One cold start in this fresh process: the window is built and shown until painted.
+void startUpSample(bool home)
+{
+    std::unique_ptr<QMainWindow> window;
+    const double applicationMs = processTimer.nsecsElapsed() / 1e6;
+    const double windowMs = timeMs([&] {
+        if (home) {
+            window = std::make_unique<MainWindow>();
+        } else {
+            window = std::make_unique<QMainWindow>();
+            window->setCentralWidget(new QWidget);
+            window->resize(1200, 700);
+            window->setStyleSheet(QString::fromUtf8(windowStyleSheet));
+            window->setFixedSize(window->size());
+        }
+        showUntilPainted(window.get());
+    });
+    std::printf("SAMPLE\t%f\t%f\n", applicationMs + windowMs, windowMs);
+}
+
+void processStartUp(const QString &benchDir)
+{
+    const QString program = benchDir + QStringLiteral("/../Tablora");
+    const QString bareProgram = benchDir + QStringLiteral("/tablora_bench_bare");
+    if (!canWatchDisplay() || !QFile::exists(program)) {
+        report({QStringLiteral("start-up (whole process until mapped)"), 0, 0, 1.3, {},
+                QStringLiteral("needs an X display and the built program"), false});
+        return;
+    }
+    QList<double> ours, reference, oursMb, referenceMb;
+    for (int i = 0; i < 7; ++i) {
+        const ProcessStartup a = measureProcessStartup(program, QStringLiteral("Orvek Tablora - Inicio"));
+        const ProcessStartup b = measureProcessStartup(bareProgram, QStringLiteral("Tablora bench bare window"));
+        if (!a.ok || !b.ok)
+            continue;
+        ours.append(a.ms);
+        oursMb.append(a.residentMb);
+        reference.append(b.ms);
+        referenceMb.append(b.residentMb);
+    }
+    if (ours.isEmpty()) {
+        report({QStringLiteral("start-up (whole process until mapped)"), 0, 0, 1.3, {},
+                QStringLiteral("no window seen"), false});
+        return;
+    }
+    report({QStringLiteral("start-up (whole process until mapped)"), median(ours), median(reference), 1.3,
+            QStringLiteral("ms"),
+            QStringLiteral("resident %1 MB vs %2 MB").arg(median(oursMb), 0, 'f', 0).arg(median(referenceMb), 0, 'f', 0)});
+}
+
+void printTable()
+{
+    QTextStream out(stdout);
+    out << "\nTablora benchmark: Qt " << qVersion() << ", platform " << QGuiApplication::platformName()
+        << ", " << QThread::idealThreadCount() << " cores; medians of repeated runs\n\n";
+    out << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6\n")
+               .arg(QStringLiteral("case"), -52)
+               .arg(QStringLiteral("ours"), 12)
+               .arg(QStringLiteral("reference"), 12)
+               .arg(QStringLiteral("ratio"), 7)
+               .arg(QStringLiteral("target"), 7)
+               .arg(QStringLiteral("holds"));
+    out << QString(52 + 12 + 12 + 7 + 7 + 5 + 15, QLatin1Char('-')) << '\n';
+    bool allHold = true;
+    for (const Row &row : rows) {
+        if (!row.measured) {
+            out << QStringLiteral("%1 | %2\n").arg(row.name, -52).arg(QStringLiteral("not measured: ") + row.note);
+            allHold = false;
+            continue;
+        }
+        const double ratio = row.reference > 0 ? row.ours / row.reference : 0;
+        const bool holds = row.reference > 0 && ratio <= row.target;
+        allHold = allHold && holds;
+        out << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6%7\n")
+                   .arg(row.name, -52)
+                   .arg(QStringLiteral("%1 %2").arg(row.ours, 0, 'f', 3).arg(row.unit), 12)
+                   .arg(QStringLiteral("%1 %2").arg(row.reference, 0, 'f', 3).arg(row.unit), 12)
+                   .arg(QStringLiteral("%1x").arg(ratio, 0, 'f', 2), 7)
+                   .arg(QStringLiteral("%1x").arg(row.target, 0, 'f', 1), 7)
+                   .arg(holds ? QStringLiteral("yes") : QStringLiteral("NO"))
+                   .arg(row.note.isEmpty() ? QString() : QStringLiteral("  (") + row.note + QLatin1Char(')'));
+    }
+    out << '\n' << (allHold ? "All targets hold.\n" : "Some targets do not hold.\n");
+}
+
+// Runs one case in a child process of its own, so that no case inherits another's heap,
+// caches or loaded fonts; returns what the child printed.
+QByteArray runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    return child.readAllStandardOutput();
+}
+
+void collectRows(const QByteArray &output)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() != 8 || f[0] != "ROW")
+            continue;
+        rows.append({QString::fromUtf8(f[1]), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
+                     QString::fromUtf8(f[5]), QString::fromUtf8(f[6]), f[7] == "1"});
+    }
+}
+
+QList<double> collectSamples(const QStringList &arguments, int runs)
+{
+    QList<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        for (const QByteArray &line : runChild(arguments).split('\n')) {
+            if (line.startsWith("SAMPLE\t"))
+                samples.append(line.split('\t').value(1).toDouble());
+        }
+    }
+    return samples;
+}
+
+void printRowsForParent()
+{
+    for (const Row &row : std::as_const(rows)) {
+        std::printf("ROW\t%s\t%f\t%f\t%f\t%s\t%s\t%d\n", qPrintable(row.name), row.ours, row.reference,
+                    row.target, qPrintable(row.unit), qPrintable(row.note), row.measured ? 1 : 0);
+    }
+}
+
+const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "undo", "file", "giant", "memory"};
+
+void runCase(const QString &name, const QString &benchDir)
+{
+    QTemporaryDir files;
+    if (name == QLatin1String("startup-home"))
+        startUpSample(true);
+    else if (name == QLatin1String("startup-bare"))
+        startUpSample(false);
+    else if (name == QLatin1String("process"))
+        processStartUp(benchDir);
+    else if (name == QLatin1String("stroke"))
+        longStroke();
+    else if (name == QLatin1String("pen"))
+        heavyPen();
+    else if (name == QLatin1String("drag"))
+        heavyDrag();
+    else if (name == QLatin1String("undo"))
+        undo();
+    else if (name == QLatin1String("file"))
+        saveAndOpen(files.path());
+    else if (name == QLatin1String("giant"))
+        giantStroke(files.path());
+    else if (name == QLatin1String("memory"))
+        historyMemory();
+    printRowsForParent();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    processTimer.start();
+    // The home window makes its data folder under HOME; keep it away from the user's boards.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    registerResources();
+    QApplication app(argc, argv);
+    const QString benchDir = QCoreApplication::applicationDirPath();
+    QStringList arguments = app.arguments().mid(1);
+
+    if (arguments.value(0) == QLatin1String("--case")) {
+        runCase(arguments.value(1), benchDir);
+        std::fflush(stdout);
+        unregisterResources();
+        return 0;
+    }
+
+    const QStringList wanted = arguments.isEmpty() ? caseNames : arguments;
+    for (const QString &name : wanted) {
+        std::fprintf(stderr, "bench: %s\n", qPrintable(name));
+        if (name == QLatin1String("startup")) {
+            const QList<double> ours = collectSamples({QStringLiteral("--case"), QStringLiteral("startup-home")}, 7);
+            const QList<double> bare = collectSamples({QStringLiteral("--case"), QStringLiteral("startup-bare")}, 7);
+            rows.append({QStringLiteral("start-up (home window built and shown until painted)"), median(ours),
+                         median(bare), 1.3});
+        } else {
+            collectRows(runChild({QStringLiteral("--case"), name}));
+        }
+    }
+    printTable();
+    unregisterResources();
+    return 0;
+}

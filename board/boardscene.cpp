@@ -1,0 +1,119 @@
+#include "board/boardscene.h"
+
+#include "board/items/resizablepixmapitem.h"
+#include "board/items/stickynoteitem.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QStyleOptionGraphicsItem>
+
+#include <cmath>
+
+namespace {
+
+// The whole device pixels inside rect: its antialiased edge pixels are not fully covered.
+QRect innerPixels(const QRectF &rect)
+{
+    const int left = int(std::ceil(rect.left()));
+    const int top = int(std::ceil(rect.top()));
+    const int right = int(std::floor(rect.right()));
+    const int bottom = int(std::floor(rect.bottom()));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+} // namespace
+
+QRectF opaqueRect(const QGraphicsItem *item)
+{
+    if (item->graphicsEffect() || item->effectiveOpacity() < 1.0)
+        return {};
+    // A note fills its square with an opaque gradient, whatever its colour number.
+    if (dynamic_cast<const StickyNoteItem *>(item))
+        return item->boundingRect();
+    if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
+        if (!picture->pixmap().isNull() && !picture->pixmap().hasAlphaChannel())
+            return QRectF(picture->offset(), picture->pixmap().deviceIndependentSize());
+    }
+    return {};
+}
+
+void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                           const QStyleOptionGraphicsItem options[], QWidget *widget)
+{
+    // The repainted region comes in the paint device's coordinates, so everything is judged there.
+    const QTransform device = painter->deviceTransform();
+    const QRegion exposed = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+    if (numItems < 2 || device.type() > QTransform::TxTranslate || exposed.isEmpty()) {
+        QGraphicsScene::drawItems(painter, numItems, items, options, widget);
+        return;
+    }
+
+    // The base class paints each top-level item with its children in one go, so those are the
+    // units judged here; a subtree is contiguous in stacking order, so its items come together.
+    QList<QGraphicsItem *> units;
+    units.reserve(numItems);
+    for (int i = 0; i < numItems; ++i) {
+        QGraphicsItem *unit = items[i]->topLevelItem();
+        if (units.isEmpty() || units.constLast() != unit)
+            units.append(unit);
+    }
+
+    // From the top down: what the units above already cover needs nothing painted beneath it.
+    const qsizetype count = units.size();
+    QList<QRegion> clips(count);
+    QList<bool> hidden(count, false);
+    QRegion covered;
+    bool allCovered = false;
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        if (allCovered) {
+            hidden[i] = true;
+            continue;
+        }
+        const QTransform toDevice = units[i]->sceneTransform() * device;
+        // Until something opaque has been met, every unit the view handed over shows as it is.
+        if (!covered.isEmpty()) {
+            // The margin is the view's own allowance for antialiased edges.
+            const QRect area = toDevice.mapRect(units[i]->boundingRect() | units[i]->childrenBoundingRect())
+                                   .toAlignedRect()
+                                   .adjusted(-2, -2, 2, 2);
+            const QRegion shown = exposed.intersected(area);
+            const QRegion visible = shown.subtracted(covered);
+            if (visible.isEmpty()) {
+                hidden[i] = true;
+                continue;
+            }
+            if (visible != shown)
+                clips[i] = visible;
+        }
+        const QRectF opaque = opaqueRect(units[i]);
+        if (!opaque.isEmpty()) {
+            covered += exposed.intersected(innerPixels(toDevice.mapRect(opaque)));
+            allCovered = exposed.subtracted(covered).isEmpty();
+        }
+    }
+
+    // Bottom-most first, as the base class would; units partly behind others are clipped to
+    // what still shows of them.
+    QList<QGraphicsItem *> batch;
+    auto flush = [&] {
+        if (!batch.isEmpty())
+            QGraphicsScene::drawItems(painter, int(batch.size()), batch.data(), options, widget);
+        batch.clear();
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        if (hidden[i])
+            continue;
+        if (clips[i].isEmpty()) {
+            batch.append(units[i]);
+            continue;
+        }
+        flush();
+        painter->save();
+        painter->setClipRegion(device.inverted().map(clips[i]), Qt::ReplaceClip);
+        QGraphicsItem *unit = units[i];
+        QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
+        painter->restore();
+    }
+    flush();
+}

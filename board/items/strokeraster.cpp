@@ -1,0 +1,202 @@
+#include "board/items/strokeraster.h"
+
+#include "board/items/strokeindex.h"
+
+#include <QPainterPath>
+#include <QSet>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int tileSize = 256;
+// Tiles hold a little more than the stroke covers, so that a stroke being drawn does not
+// outgrow (and redraw) its tiles at every segment.
+constexpr int tileStep = 64;
+
+int roundDown(int v) { return int(std::floor(double(v) / tileStep)) * tileStep; }
+int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
+
+// A full board of long strokes would otherwise keep hundreds of megabytes of mostly empty tiles.
+constexpr qint64 tileBudget = 64 * 1024 * 1024;
+qint64 tileBytes = 0;
+quint64 paintCount = 0;
+
+QSet<StrokeRaster *> &allRasters()
+{
+    static QSet<StrokeRaster *> rasters;
+    return rasters;
+}
+
+// Tiles are separate images, so a stroke seen for the first time is drawn on all cores at once.
+void renderAll(const QList<std::function<void()>> &jobs)
+{
+    if (jobs.size() < 2) {
+        for (const auto &job : jobs)
+            job();
+        return;
+    }
+    QSemaphore done;
+    for (qsizetype i = 1; i < jobs.size(); ++i) {
+        QThreadPool::globalInstance()->start([&jobs, &done, i] {
+            jobs[i]();
+            done.release();
+        });
+    }
+    jobs.first()();
+    done.acquire(int(jobs.size() - 1));
+}
+
+} // namespace
+
+StrokeRaster::StrokeRaster()
+{
+    allRasters().insert(this);
+}
+
+StrokeRaster::~StrokeRaster()
+{
+    tiles.clear();
+    account();
+    allRasters().remove(this);
+}
+
+void StrokeRaster::account()
+{
+    qint64 now = 0;
+    for (const Tile &tile : std::as_const(tiles))
+        now += tile.image.sizeInBytes();
+    tileBytes += now - bytes;
+    bytes = now;
+}
+
+void StrokeRaster::keepWithinBudget(const StrokeRaster *current)
+{
+    if (tileBytes <= tileBudget)
+        return;
+    QList<StrokeRaster *> idle;
+    for (StrokeRaster *raster : std::as_const(allRasters())) {
+        if (raster != current && raster->bytes > 0)
+            idle.append(raster);
+    }
+    std::sort(idle.begin(), idle.end(),
+              [](const StrokeRaster *a, const StrokeRaster *b) { return a->lastPainted < b->lastPainted; });
+    for (StrokeRaster *raster : std::as_const(idle)) {
+        if (tileBytes <= tileBudget * 3 / 4)
+            break;
+        raster->clear();
+    }
+}
+
+bool StrokeRaster::suits(const QPainter *painter)
+{
+    return painter->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+void StrokeRaster::clear()
+{
+    tiles.clear();
+    account();
+}
+
+void StrokeRaster::pathChanged(int firstChanged)
+{
+    for (auto it = tiles.begin(); it != tiles.end();) {
+        // A tile holding segments that are no longer in the path starts afresh.
+        if (it->elementsDone > firstChanged)
+            it = tiles.erase(it);
+        else
+            ++it;
+    }
+    account();
+}
+
+void StrokeRaster::render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
+                          qreal margin) const
+{
+    QPainter painter(&tile.image);
+    painter.setRenderHints(tileHints);
+    painter.translate(offset.x() - tile.area.x(), offset.y() - tile.area.y());
+    painter.setPen(tilePen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF itemArea = QRectF(tile.area).translated(-offset);
+    if (fromElement <= 0) {
+        index.paint(&painter, path, itemArea, margin);
+        return;
+    }
+    // Only the new segments, from the last point already drawn.
+    QPolygonF tail;
+    for (int i = fromElement - 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement && !tail.isEmpty()) {
+            if (tail.size() > 1)
+                painter.drawPolyline(tail);
+            tail.clear();
+        }
+        tail.append(QPointF(e.x, e.y));
+    }
+    if (tail.size() > 1 && tail.boundingRect().adjusted(-margin, -margin, margin, margin).intersects(itemArea))
+        painter.drawPolyline(tail);
+}
+
+void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
+                         const QRectF &bounds, const QRectF &area, qreal margin)
+{
+    const QTransform device = painter->deviceTransform();
+    const QPointF fraction(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
+    if (fraction != offset || pen != tilePen || painter->renderHints() != tileHints) {
+        tiles.clear();
+        offset = fraction;
+        tilePen = pen;
+        tileHints = painter->renderHints();
+    }
+
+    const QRect covered = bounds.translated(offset).toAlignedRect();
+    const QRect wanted(QPoint(roundDown(covered.left()), roundDown(covered.top())),
+                       QPoint(roundUp(covered.right() + 1) - 1, roundUp(covered.bottom() + 1) - 1));
+    const QRect exposed = (area.isNull() ? bounds : area.intersected(bounds)).translated(offset).toAlignedRect()
+                              .intersected(covered);
+    if (exposed.isEmpty())
+        return;
+    const int count = path.elementCount();
+    const int firstColumn = int(std::floor(double(exposed.left()) / tileSize));
+    const int lastColumn = int(std::floor(double(exposed.right()) / tileSize));
+    const int firstRow = int(std::floor(double(exposed.top()) / tileSize));
+    const int lastRow = int(std::floor(double(exposed.bottom()) / tileSize));
+    QList<Tile *> shown;
+    QList<std::function<void()>> fullRenders;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const QRect tileRect(column * tileSize, row * tileSize, tileSize, tileSize);
+            Tile &tile = tiles[QPoint(column, row)];
+            if (!tile.area.contains(tileRect.intersected(covered))) {
+                // New, or the stroke has grown into more of this tile: drawn again in full. A tile
+                // that had to grow once is probably being drawn into, so it gets room to spare.
+                tile.area = tileRect.intersected(tile.area.isNull() ? covered : wanted);
+                tile.image = QImage(tile.area.size(), QImage::Format_ARGB32_Premultiplied);
+                tile.image.fill(Qt::transparent);
+                tile.elementsDone = -1;
+            }
+            shown.append(&tile);
+        }
+    }
+    // Every tile is in the table now, so the pointers stay valid while the tiles are drawn.
+    for (Tile *tile : std::as_const(shown)) {
+        if (tile->elementsDone < 0)
+            fullRenders.append([this, tile, &path, &index, margin] { render(*tile, path, index, 0, margin); });
+    }
+    renderAll(fullRenders);
+    for (Tile *tile : std::as_const(shown)) {
+        if (tile->elementsDone >= 0 && tile->elementsDone < count)
+            render(*tile, path, index, tile->elementsDone, margin);
+        tile->elementsDone = count;
+        painter->drawImage(QPointF(tile->area.topLeft()) - offset, tile->image);
+    }
+    lastPainted = ++paintCount;
+    account();
+    keepWithinBudget(this);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+
+class QPainterPath;
+class StrokeIndex;
+
+// A stroke's pixels kept in tiles aligned to the device's pixel grid. A stroke that grows only
+// adds its new segments to the tiles they cross, and a repaint of a stroke that did not change
+// copies pixels instead of stroking the path again.
+class StrokeRaster
+{
+public:
+    StrokeRaster();
+    ~StrokeRaster();
+    StrokeRaster(const StrokeRaster &) = delete;
+    StrokeRaster &operator=(const StrokeRaster &) = delete;
+
+    // Whether the painter draws item units as whole device pixels (no scaling or rotation),
+    // the only case that the tiles serve.
+    static bool suits(const QPainter *painter);
+
+    // The path's first elements up to firstChanged are the ones already in the tiles.
+    void pathChanged(int firstChanged);
+    void clear();
+
+    // Paints the tiles that meet area (item coordinates), bringing them up to date first.
+    void paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
+               const QRectF &bounds, const QRectF &area, qreal margin);
+
+private:
+    struct Tile
+    {
+        QRect area;        // in raster coordinates: item coordinates plus offset
+        QImage image;
+        int elementsDone = 0;
+    };
+
+    void render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
+                qreal margin) const;
+    // Brings the count of bytes held by all strokes' tiles up to date with this one's.
+    void account();
+    // Lets the strokes painted least recently drop their tiles while all of them together hold
+    // more than the budget; they are drawn from their paths again when next shown.
+    static void keepWithinBudget(const StrokeRaster *current);
+
+    QHash<QPoint, Tile> tiles;
+    QPointF offset;        // fraction of a pixel between item and device coordinates
+    QPen tilePen;
+    QPainter::RenderHints tileHints;
+    qint64 bytes = 0;
+    quint64 lastPainted = 0;
+};

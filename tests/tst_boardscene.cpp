@@ -1,0 +1,113 @@
+#include "board/boardscene.h"
+#include "board/items/arrowlineitem.h"
+#include "board/items/freedrawitem.h"
+#include "board/items/resizablepixmapitem.h"
+#include "board/items/stickynoteitem.h"
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QPixmap picture(const QSize &size, bool withAlpha)
+{
+    QImage image(size, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(withAlpha ? QColor(0, 120, 255, 90) : QColor(30, 160, 90));
+    QPainter painter(&image);
+    painter.fillRect(10, 10, size.width() / 3, size.height() / 3, Qt::darkRed);
+    return QPixmap::fromImage(image);
+}
+
+// A board where notes and pictures hide parts of each other, of strokes and of lines.
+void fill(QGraphicsScene &scene)
+{
+    auto *back = new ResizablePixmapItem(picture({420, 300}, false));
+    back->setPos(20, 30);
+    scene.addItem(back);
+    auto *glass = new ResizablePixmapItem(picture({200, 160}, true));
+    glass->setPos(300, 200);
+    glass->setZValue(1.5);
+    scene.addItem(glass);
+    const QPointF notePlaces[] = {{60, 60}, {150.5, 90.25}, {240, 140}, {100, 220}, {330, 40}};
+    for (int i = 0; i < 5; ++i) {
+        auto *note = new StickyNoteItem;
+        note->setPos(notePlaces[i]);
+        note->setNoteColor(StickyNoteItem::NoteColor(i));
+        note->setText(i == 3 ? QString(40, QLatin1Char('W')).repeated(6) : QStringLiteral("nota %1").arg(i));
+        scene.addItem(note);
+    }
+    auto *stroke = new FreeDrawItem;
+    QPainterPath path(QPointF(40, 400));
+    for (int i = 1; i < 120; ++i)
+        path.lineTo(40 + i * 5, 400 - 300 * std::abs(std::sin(i * 0.08)));
+    stroke->updatePath(path);
+    stroke->setZValue(0.5);
+    scene.addItem(stroke);
+    auto *line = new ArrowLineItem(QPointF(30, 500), QPointF(600, 120));
+    line->setZValue(0.7);
+    scene.addItem(line);
+}
+
+} // namespace
+
+// The scene leaves out what is hidden; what the user sees must be what a plain scene shows.
+class tst_BoardScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paintsWhatAPlainSceneShows_data();
+    void paintsWhatAPlainSceneShows();
+};
+
+void tst_BoardScene::paintsWhatAPlainSceneShows_data()
+{
+    QTest::addColumn<QPointF>("step");
+    QTest::newRow("nothing moves") << QPointF();
+    QTest::newRow("top note dragged") << QPointF(3, 1);
+    QTest::newRow("note moved by a fraction") << QPointF(0.5, -0.25);
+}
+
+void tst_BoardScene::paintsWhatAPlainSceneShows()
+{
+    QFETCH(QPointF, step);
+    BoardScene board(0, 0, 700, 560);
+    fill(board);
+    QGraphicsScene plain(0, 0, 700, 560);
+    fill(plain);
+
+    auto makeView = [](QGraphicsScene *scene, bool indirect) {
+        auto view = std::make_unique<QGraphicsView>(scene);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setOptimizationFlag(QGraphicsView::IndirectPainting, indirect);
+        view->resize(700, 560);
+        view->show();
+        return view;
+    };
+    auto boardView = makeView(&board, true);
+    auto plainView = makeView(&plain, false);
+    QVERIFY(QTest::qWaitForWindowExposed(boardView.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(plainView.get()));
+
+    // A partial repaint, where hidden items are left out, after a full one.
+    for (QGraphicsScene *scene : {static_cast<QGraphicsScene *>(&board), &plain}) {
+        const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
+        for (QGraphicsItem *item : items) {
+            if (dynamic_cast<StickyNoteItem *>(item)) {
+                item->moveBy(step.x(), step.y());
+                break;
+            }
+        }
+    }
+    auto shot = [](QGraphicsView *view) { return view->screen()->grabWindow(view->winId()).toImage(); };
+    QTRY_COMPARE(shot(boardView.get()), shot(plainView.get()));
+}
+
+QTEST_MAIN(tst_BoardScene)
+#include "tst_boardscene.moc"
