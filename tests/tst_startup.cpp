@@ -5,10 +5,21 @@
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#  include <cerrno>
+#  include <csignal>
+#  include <vector>
+
+#  include <fcntl.h>
+#  include <sys/wait.h>
+#  include <unistd.h>
+#endif
 
 // Starts the real program; these cases take the machine-wide instance lock in ctest.
 class tst_Startup : public QObject
@@ -23,6 +34,7 @@ private slots:
     void secondStartEndsAtOnce();
     void startAfterKillIsFirstStart();
     void secondStartAsksRunningInstanceToComeForward();
+    void crowdOfStartsLeavesOneInstance();
 
 private:
     void startProgram(QProcess &process);
@@ -160,6 +172,128 @@ void tst_Startup::secondStartAsksRunningInstanceToComeForward()
     QVERIFY(finishes(second));
     QCOMPARE(second.exitCode(), 0);
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// A child started with fork() and execve(); QProcess cannot hold twenty starts back until
+// the same instant.
+struct CrowdMember
+{
+    pid_t pid = -1;
+    QString logPath;
+    int status = 0;
+    bool ended = false;
+};
+
+// True once the member has ended; its wait status is then in status.
+bool hasEnded(CrowdMember &member)
+{
+    if (!member.ended && waitpid(member.pid, &member.status, WNOHANG) == member.pid)
+        member.ended = true;
+    return member.ended;
+}
+
+} // namespace
+
+void tst_Startup::crowdOfStartsLeavesOneInstance()
+{
+    constexpr int crowdSize = 20;
+
+    QByteArray program = QFile::encodeName(qEnvironmentVariable("TABLORA_EXE"));
+    char *const argv[] = {program.data(), nullptr};
+    QList<QByteArray> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        if (!QByteArray(*entry).startsWith("HOME="))
+            environment.append(*entry);
+    }
+    environment.append("HOME=" + QFile::encodeName(home.path()));
+    std::vector<char *> envp;
+    for (QByteArray &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    // Every child blocks on reading this pipe; closing its last write end lets all of them go.
+    int gate[2];
+    QCOMPARE(pipe(gate), 0);
+    for (const int end : gate)
+        QCOMPARE(fcntl(end, F_SETFD, FD_CLOEXEC), 0);
+    QList<CrowdMember> crowd(crowdSize);
+    auto cleanup = qScopeGuard([&crowd, &gate] {
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (CrowdMember &member : crowd) {
+            if (member.pid > 0 && !hasEnded(member)) {
+                ::kill(member.pid, SIGKILL);
+                waitpid(member.pid, &member.status, 0);
+            }
+        }
+    });
+    for (int i = 0; i < crowdSize; ++i) {
+        CrowdMember &member = crowd[i];
+        member.logPath = home.filePath(QStringLiteral("crowd-%1.log").arg(i));
+        const int log = ::open(QFile::encodeName(member.logPath).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(log >= 0);
+        member.pid = fork();
+        if (member.pid == 0) {
+            // Only async-signal-safe calls between fork and exec.
+            ::close(gate[1]);
+            char byte;
+            while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {}
+            ::dup2(log, STDOUT_FILENO);
+            ::dup2(log, STDERR_FILENO);
+            ::execve(argv[0], argv, envp.data());
+            _exit(127);
+        }
+        ::close(log);
+        QVERIFY(member.pid > 0);
+    }
+    ::close(gate[1]);
+    gate[1] = -1;
+
+    // All but one end by themselves, with status 0 and without a word.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::count_if(crowd.begin(), crowd.end(), [](CrowdMember &m) { return hasEnded(m); })
+            >= crowdSize - 1,
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(channelIsUp(), 10000);
+    CrowdMember *survivor = nullptr;
+    for (CrowdMember &member : crowd) {
+        if (!hasEnded(member)) {
+            QVERIFY2(!survivor, "more than one instance is running");
+            survivor = &member;
+            continue;
+        }
+        QFile log(member.logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY2(WIFEXITED(member.status) && WEXITSTATUS(member.status) == 0,
+                 qPrintable(QStringLiteral("wait status %1: %2")
+                                .arg(member.status)
+                                .arg(QString::fromLocal8Bit(log.readAll()))));
+        QCOMPARE(log.readAll(), QByteArray());
+    }
+    QVERIFY2(survivor, "no instance is running");
+
+    // A killed survivor leaves nothing behind that stops the next start.
+    QCOMPARE(::kill(survivor->pid, SIGKILL), 0);
+    QCOMPARE(waitpid(survivor->pid, &survivor->status, 0), survivor->pid);
+    survivor->ended = true;
+    QVERIFY(WIFSIGNALED(survivor->status));
+
+    QProcess next;
+    startProgram(next);
+    QTRY_VERIFY_WITH_TIMEOUT(channelIsUp(), 10000);
+    QCOMPARE(next.state(), QProcess::Running);
+    next.terminate();
+    QVERIFY(finishes(next));
+}
+#else
+void tst_Startup::crowdOfStartsLeavesOneInstance()
+{
+    QSKIP("starts the crowd with fork()");
+}
+#endif
 
 QTEST_MAIN(tst_Startup)
 #include "tst_startup.moc"
