@@ -3,6 +3,7 @@
 #include "board/items/arrowlineitem.h"
 #include "board/items/freedrawitem.h"
 #include "board/items/resizablepixmapitem.h"
+#include "board/items/stackingchange.h"
 #include "board/items/stickynoteitem.h"
 
 #include <QGraphicsScene>
@@ -64,6 +65,22 @@ bool sameStroke(const QVariant &a, const QVariant &b)
     return x->first == y->first && x->second == y->second;
 }
 
+// The board items of the scene snapshotted last, topmost first, and the stacking generation they
+// were sorted in. Sorting every item of a full board is most of a snapshot's cost, while the order
+// only changes when an item is added, removed, re-parented or lifted.
+struct StackingCache
+{
+    const QGraphicsScene *scene = nullptr;
+    quint64 generation = 0;
+    QList<const QGraphicsItem *> items;
+};
+
+StackingCache &stackingCache()
+{
+    static StackingCache cache;
+    return cache;
+}
+
 } // namespace
 
 bool recordItem(const QGraphicsItem *item, ItemState &state)
@@ -96,13 +113,30 @@ bool recordItem(const QGraphicsItem *item, ItemState &state)
 
 BoardSnapshot takeSnapshot(const QGraphicsScene &scene)
 {
+    StackingCache &cache = stackingCache();
+    const quint64 generation = boardStackingGeneration().load(std::memory_order_relaxed);
     BoardSnapshot snapshot;
-    const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
     ItemState state;
-    for (const QGraphicsItem *item : items) {
-        if (recordItem(item, state))
-            snapshot.append(std::move(state));
+    if (cache.scene == &scene && cache.generation == generation) {
+        snapshot.reserve(cache.items.size());
+        for (const QGraphicsItem *item : std::as_const(cache.items)) {
+            if (recordItem(item, state))
+                snapshot.append(std::move(state));
+        }
+        return snapshot;
     }
+    const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
+    QList<const QGraphicsItem *> recorded;
+    // A child's place also depends on its parent's, which no board item reports.
+    bool onlyTopLevel = true;
+    for (const QGraphicsItem *item : items) {
+        if (recordItem(item, state)) {
+            snapshot.append(std::move(state));
+            recorded.append(item);
+            onlyTopLevel = onlyTopLevel && !item->parentItem();
+        }
+    }
+    cache = onlyTopLevel ? StackingCache{&scene, generation, std::move(recorded)} : StackingCache{};
     return snapshot;
 }
 
