@@ -3,6 +3,7 @@
 #include "board/items/arrowlineitem.h"
 #include "board/items/freedrawitem.h"
 #include "board/items/resizablepixmapitem.h"
+#include "board/items/stackingchange.h"
 #include "board/items/stickynoteitem.h"
 
 #include <QGraphicsScene>
@@ -64,45 +65,105 @@ bool sameStroke(const QVariant &a, const QVariant &b)
     return x->first == y->first && x->second == y->second;
 }
 
+// Which board item class an item belongs to.
+enum class BoardKind { None, Stroke, Note, Line, Picture };
+
+BoardKind boardKind(const QGraphicsItem *item)
+{
+    // Each board item class keeps its base's type number, so one cast per item tells; anything
+    // else (the notes' text items, a third of a full board) is turned away before it.
+    switch (item->type()) {
+    case QGraphicsItem::UserType: // what a QGraphicsObject such as the note answers
+        return dynamic_cast<const StickyNoteItem *>(item) ? BoardKind::Note : BoardKind::None;
+    case QGraphicsPathItem::Type:
+        return dynamic_cast<const FreeDrawItem *>(item) ? BoardKind::Stroke : BoardKind::None;
+    case QGraphicsLineItem::Type:
+        return dynamic_cast<const ArrowLineItem *>(item) ? BoardKind::Line : BoardKind::None;
+    case QGraphicsPixmapItem::Type:
+        return dynamic_cast<const ResizablePixmapItem *>(item) ? BoardKind::Picture : BoardKind::None;
+    default:
+        return BoardKind::None;
+    }
+}
+
+// The record of an item whose kind is known.
+ItemState recordOfKind(const QGraphicsItem *item, BoardKind kind)
+{
+    switch (kind) {
+    case BoardKind::Stroke: {
+        const auto *stroke = static_cast<const FreeDrawItem *>(item);
+        return {strokeKind, stroke->pos(), QVariant::fromValue(StrokeRecord(stroke->path(), stroke->getColor()))};
+    }
+    case BoardKind::Note: {
+        const auto *note = static_cast<const StickyNoteItem *>(item);
+        return {noteKind, note->pos(), QVariant::fromValue(note->getNoteColor())};
+    }
+    case BoardKind::Line: {
+        const auto *line = static_cast<const ArrowLineItem *>(item);
+        return {lineKind, line->pos(), QVariant::fromValue(line->line())};
+    }
+    case BoardKind::Picture: {
+        const auto *picture = static_cast<const ResizablePixmapItem *>(item);
+        return {pictureKind, picture->pos(), QVariant::fromValue(picture->pixmap())};
+    }
+    case BoardKind::None:
+        break;
+    }
+    return {};
+}
+
+// The board items of the scene snapshotted last, topmost first, with their kinds, and the
+// stacking generation they were sorted in. Sorting every item of a full board is most of a
+// snapshot's cost, while the order only changes when an item is added, removed, deleted,
+// re-parented or lifted; an item cannot be deleted without a new generation.
+struct StackingCache
+{
+    const QGraphicsScene *scene = nullptr;
+    quint64 generation = 0;
+    QList<std::pair<const QGraphicsItem *, BoardKind>> items;
+};
+
+StackingCache &stackingCache()
+{
+    static StackingCache cache;
+    return cache;
+}
+
 } // namespace
 
 bool recordItem(const QGraphicsItem *item, ItemState &state)
 {
-    // Each board item class keeps its base's type number; anything else (the notes' text items,
-    // a third of a full board) is turned away before the casts.
-    switch (item->type()) {
-    case QGraphicsItem::UserType: // what a QGraphicsObject such as the note answers
-    case QGraphicsPathItem::Type:
-    case QGraphicsLineItem::Type:
-    case QGraphicsPixmapItem::Type:
-        break;
-    default:
+    const BoardKind kind = boardKind(item);
+    if (kind == BoardKind::None)
         return false;
-    }
-    if (const auto *stroke = dynamic_cast<const FreeDrawItem *>(item)) {
-        state = {strokeKind, stroke->pos(),
-                 QVariant::fromValue(StrokeRecord(stroke->path(), stroke->getColor()))};
-    } else if (const auto *note = dynamic_cast<const StickyNoteItem *>(item)) {
-        state = {noteKind, note->pos(), QVariant::fromValue(note->getNoteColor())};
-    } else if (const auto *line = dynamic_cast<const ArrowLineItem *>(item)) {
-        state = {lineKind, line->pos(), QVariant::fromValue(line->line())};
-    } else if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
-        state = {pictureKind, picture->pos(), QVariant::fromValue(picture->pixmap())};
-    } else {
-        return false;
-    }
+    state = recordOfKind(item, kind);
     return true;
 }
 
 BoardSnapshot takeSnapshot(const QGraphicsScene &scene)
 {
+    StackingCache &cache = stackingCache();
+    const quint64 generation = boardStackingGeneration().load(std::memory_order_relaxed);
     BoardSnapshot snapshot;
-    const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
-    ItemState state;
-    for (const QGraphicsItem *item : items) {
-        if (recordItem(item, state))
-            snapshot.append(std::move(state));
+    if (cache.scene == &scene && cache.generation == generation) {
+        snapshot.reserve(cache.items.size());
+        for (const auto &[item, kind] : std::as_const(cache.items))
+            snapshot.append(recordOfKind(item, kind));
+        return snapshot;
     }
+    const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
+    QList<std::pair<const QGraphicsItem *, BoardKind>> recorded;
+    // A child's place also depends on its parent's, which no board item reports.
+    bool onlyTopLevel = true;
+    for (const QGraphicsItem *item : items) {
+        const BoardKind kind = boardKind(item);
+        if (kind == BoardKind::None)
+            continue;
+        snapshot.append(recordOfKind(item, kind));
+        recorded.append({item, kind});
+        onlyTopLevel = onlyTopLevel && !item->parentItem();
+    }
+    cache = onlyTopLevel ? StackingCache{&scene, generation, std::move(recorded)} : StackingCache{};
     return snapshot;
 }
 

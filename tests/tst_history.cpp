@@ -76,6 +76,8 @@ private slots:
     void sameSnapshot();
     void snapshotOfScene();
     void rebuildKeepsRecordedStacking();
+    void snapshotFollowsStackingChanges_data();
+    void snapshotFollowsStackingChanges();
     void recordsWithoutItem_data();
     void recordsWithoutItem();
 
@@ -223,6 +225,73 @@ void tst_History::rebuildKeepsRecordedStacking()
     QVERIFY(::sameSnapshot(takeSnapshot(scene), recorded));
     // The foreign rectangle is gone with the rest; each note brings its text along.
     QCOMPARE(scene.items().size(), recorded.size() + 3);
+}
+
+void tst_History::snapshotFollowsStackingChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("moved") << 0;
+    QTest::newRow("lifted") << 1;
+    QTest::newRow("removed and added again") << 2;
+    QTest::newRow("deleted and another added") << 3;
+    QTest::newRow("put into another") << 4;
+    QTest::newRow("lowered after a first snapshot of the lifted") << 5;
+}
+
+void tst_History::snapshotFollowsStackingChanges()
+{
+    QFETCH(int, change);
+    QGraphicsScene scene;
+    QList<QGraphicsItem *> items;
+    for (int i = 0; i < 3; ++i) {
+        auto *note = new StickyNoteItem;
+        note->setPos(10 * i, 0);
+        scene.addItem(note);
+        auto *stroke = new FreeDrawItem;
+        stroke->updatePath(zigzag());
+        stroke->setPos(0, 10 * i);
+        scene.addItem(stroke);
+        items << note << stroke;
+    }
+    takeSnapshot(scene);
+
+    switch (change) {
+    case 0:
+        items[2]->setPos(55, 55);
+        break;
+    case 1:
+        items[0]->setZValue(4);
+        break;
+    case 2:
+        scene.removeItem(items[1]);
+        scene.addItem(items[1]);
+        break;
+    case 3: {
+        delete items.takeAt(1);
+        auto *stroke = new FreeDrawItem;
+        stroke->updatePath(zigzag(40));
+        scene.addItem(stroke);
+        break;
+    }
+    case 4:
+        items[0]->setParentItem(items[5]);
+        break;
+    case 5:
+        items[4]->setZValue(4);
+        takeSnapshot(scene);
+        items[4]->setZValue(0);
+        break;
+    }
+
+    // What a fresh sort of the whole scene gives.
+    BoardSnapshot sorted;
+    ItemState state;
+    for (const QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
+        if (recordItem(item, state))
+            sorted.append(state);
+    }
+    QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
+    QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
 }
 
 void tst_History::recordsWithoutItem_data()

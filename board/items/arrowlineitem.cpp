@@ -2,6 +2,7 @@
 
 #include "board/items/dragstep.h"
 #include "board/items/geometrychange.h"
+#include "board/items/stackingchange.h"
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -134,8 +135,15 @@ void ArrowLineItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsLineItem::mouseReleaseEvent(event);
 }
 
+ArrowLineItem::~ArrowLineItem()
+{
+    noteStackingChange();
+}
+
 QVariant ArrowLineItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (isStackingChange(change))
+        noteStackingChange();
     if (isGeometryChange(change))
         emit itemModified();
     return QGraphicsLineItem::itemChange(change, value);

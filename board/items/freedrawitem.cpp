@@ -1,6 +1,7 @@
 #include "board/items/freedrawitem.h"
 
 #include "board/items/geometrychange.h"
+#include "board/items/stackingchange.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -49,8 +50,15 @@ QColor FreeDrawItem::getColor() const
     return currentPen.color();
 }
 
+FreeDrawItem::~FreeDrawItem()
+{
+    noteStackingChange();
+}
+
 QVariant FreeDrawItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (isStackingChange(change))
+        noteStackingChange();
     if (isGeometryChange(change))
         emit itemModified();
     return QGraphicsPathItem::itemChange(change, value);

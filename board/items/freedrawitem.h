@@ -14,6 +14,7 @@ class FreeDrawItem : public QObject, public QGraphicsPathItem
 
 public:
     explicit FreeDrawItem(QGraphicsItem *parent = nullptr);
+    ~FreeDrawItem() override;
 
     void setColor(const QColor &color);
     void setWidth(int width);

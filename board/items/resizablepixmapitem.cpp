@@ -1,6 +1,7 @@
 #include "board/items/resizablepixmapitem.h"
 
 #include "board/items/geometrychange.h"
+#include "board/items/stackingchange.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
@@ -224,8 +225,15 @@ void ResizablePixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
+ResizablePixmapItem::~ResizablePixmapItem()
+{
+    noteStackingChange();
+}
+
 QVariant ResizablePixmapItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (isStackingChange(change))
+        noteStackingChange();
     if (isGeometryChange(change))
         emit itemModified();
     if (change == ItemSelectedHasChanged && !value.toBool())

@@ -26,6 +26,7 @@ public:
     };
 
     explicit ResizablePixmapItem(const QPixmap &pixmap);
+    ~ResizablePixmapItem() override;
 
     QRectF handleRect(Handle handle) const;
     Handle handleAt(const QPointF &pos) const;

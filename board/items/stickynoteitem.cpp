@@ -2,6 +2,7 @@
 
 #include "board/items/dragstep.h"
 #include "board/items/geometrychange.h"
+#include "board/items/stackingchange.h"
 
 #include <QAction>
 #include <QDebug>
@@ -179,8 +180,15 @@ void StickyNoteItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsObject::mouseReleaseEvent(event);
 }
 
+StickyNoteItem::~StickyNoteItem()
+{
+    noteStackingChange();
+}
+
 QVariant StickyNoteItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (isStackingChange(change))
+        noteStackingChange();
     if (isGeometryChange(change))
         emit itemModified();
     return QGraphicsObject::itemChange(change, value);

@@ -24,6 +24,7 @@ public:
     };
 
     explicit StickyNoteItem(QGraphicsItem *parent = nullptr);
+    ~StickyNoteItem() override;
 
     void setNoteColor(NoteColor color);
     NoteColor getNoteColor() const;
