@@ -1,6 +1,8 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "ui/opacityfade.h"
+
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsScene>
@@ -27,16 +29,6 @@ QGraphicsOpacityEffect *opacityOf(QWidget *panel)
         panel->setGraphicsEffect(effect);
     }
     return effect;
-}
-
-QPropertyAnimation *fade(QGraphicsOpacityEffect *effect, qreal from, qreal to, int durationMs)
-{
-    auto *animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(durationMs);
-    animation->setStartValue(from);
-    animation->setEndValue(to);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-    return animation;
 }
 
 } // namespace
@@ -80,10 +72,10 @@ void BoardWindow::manejarPresentacion(int index)
     QWidget *reminder = ui->AdviseFS;
     QGraphicsOpacityEffect *reminderOpacity = opacityOf(reminder);
     reminder->show();
-    fade(reminderOpacity, 0.0, 1.0, reminderFadeInMs);
+    fadeOpacity(reminderOpacity, 0.0, 1.0, reminderFadeInMs);
     // Not cancelled by leaving full screen: it runs out on the panel, hidden by then.
     QTimer::singleShot(reminderShownMs, this, [reminder, reminderOpacity] {
-        QPropertyAnimation *fadeOut = fade(reminderOpacity, 1.0, 0.0, reminderFadeOutMs);
+        QPropertyAnimation *fadeOut = fadeOpacity(reminderOpacity, 1.0, 0.0, reminderFadeOutMs);
         connect(fadeOut, &QPropertyAnimation::finished, reminder, &QWidget::hide);
     });
 }

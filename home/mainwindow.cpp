@@ -54,10 +54,7 @@ MainWindow::MainWindow(QWidget *parent)
     projectDelegate = std::make_unique<ProjectDelegate>();
     ui->listWidget->setItemDelegate(projectDelegate.get());
 
-    // A failure is not reported; the recent list just stays empty.
-    if (!QDir(rootPath).exists())
-        QDir().mkpath(rootPath);
-
+    // Also creates the data folder when it is missing.
     showProjects();
 
     connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);

@@ -3,6 +3,14 @@
 #include <QIcon>
 #include <QPainter>
 
+MainWindow::ProjectDelegate::ProjectDelegate()
+{
+    // Icon themes exist on some desktops only; elsewhere the embedded picture stands in.
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("document"),
+                                        QIcon(QStringLiteral(":/img/tablodoc.png")));
+    documentIcon = icon.pixmap(QSize(45, 45), QIcon::Normal, QIcon::Off);
+}
+
 void MainWindow::ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
 {
@@ -14,11 +22,7 @@ void MainWindow::ProjectDelegate::paint(QPainter *painter, const QStyleOptionVie
     else if (index.row() % 2 == 0)
         painter->fillRect(r, QColor(QStringLiteral("#f5f5f5")));
 
-    // Icon themes exist on some desktops only; elsewhere the embedded picture stands in.
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("document"),
-                                        QIcon(QStringLiteral(":/img/tablodoc.png")));
-    painter->drawPixmap(r.x() + 5, r.y() + 5,
-                        icon.pixmap(QSize(45, 45), QIcon::Normal, QIcon::Off));
+    painter->drawPixmap(r.x() + 5, r.y() + 5, documentIcon);
 
     QFont font = painter->font();
     font.setWeight(QFont::Bold);

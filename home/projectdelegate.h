@@ -2,6 +2,7 @@
 
 #include "home/mainwindow.h"
 
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 // Paints a recent board as a 60 px row: document icon, the file name in bold, and below it the
@@ -9,9 +10,13 @@
 class MainWindow::ProjectDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    ProjectDelegate();
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // Looked up once: every row shows the same one.
+    QPixmap documentIcon;
 };

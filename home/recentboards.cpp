@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QListWidgetItem>
 
 QList<RecentBoard> recentBoards(const QString &folder)
@@ -67,12 +66,9 @@ void MainWindow::openBoardFile(const QString &path)
 {
     if (!boardWindow)
         boardWindow = new BoardWindow(this);
+    // The load names the file in the board's label; a failed one leaves the label on the board's
+    // previous file.
     boardWindow->loadBoard(path);
-    // A failed load leaves the board on its previous file; the label keeps naming that one.
-    if (boardWindow->filePath() == path && !boardWindow->isModified()) {
-        if (auto *label = boardWindow->findChild<QLabel *>(QStringLiteral("NombreProyectoTxt")))
-            label->setText(QFileInfo(path).fileName());
-    }
     boardWindow->show();
     hide();
 }

@@ -3,6 +3,7 @@
 
 #include "app/platform.h"
 #include "home/versioncheck.h"
+#include "ui/opacityfade.h"
 
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
@@ -13,17 +14,6 @@
 namespace {
 
 constexpr int advisorFadeMs = 150;
-
-// Fades the opacity effect between the two values; the animation deletes itself when done.
-QPropertyAnimation *fadeOpacity(QGraphicsOpacityEffect *effect, qreal from, qreal to)
-{
-    auto *fade = new QPropertyAnimation(effect, "opacity");
-    fade->setDuration(advisorFadeMs);
-    fade->setStartValue(from);
-    fade->setEndValue(to);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-    return fade;
-}
 
 } // namespace
 
@@ -61,7 +51,7 @@ void MainWindow::showUpdateMessage()
     if (!effect)
         return;
     ui->UpdateAdvisor->show();
-    fadeOpacity(effect, 0.0, 1.0);
+    fadeOpacity(effect, 0.0, 1.0, advisorFadeMs);
 }
 
 void MainWindow::closeUpdateMessage()
@@ -69,7 +59,7 @@ void MainWindow::closeUpdateMessage()
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(ui->UpdateAdvisor->graphicsEffect());
     if (!effect)
         return;
-    QPropertyAnimation *fade = fadeOpacity(effect, 1.0, 0.0);
+    QPropertyAnimation *fade = fadeOpacity(effect, 1.0, 0.0, advisorFadeMs);
     connect(fade, &QPropertyAnimation::finished, ui->UpdateAdvisor, &QWidget::hide,
             Qt::DirectConnection);
 }

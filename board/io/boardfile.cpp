@@ -8,7 +8,6 @@
 #include "board/items/stickynoteitem.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -80,9 +79,8 @@ void BoardWindow::loadBoard(const QString &path)
     }
 
     currentFilePath = path;
-    modified = false;
-    updateProjectNameLabel();
-    ui->NombreProyectoTxt->setText(QFileInfo(path).fileName());
+    // With a file and no changes the label shows just the file name.
+    setModified(false);
     // Undo must not bring back the board that was shown before this one.
     clearHistory();
 }

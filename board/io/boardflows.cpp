@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QMessageBox>
 
@@ -71,9 +70,8 @@ bool BoardWindow::saveToCurrentFile()
 
 void BoardWindow::showSaved()
 {
-    modified = false;
-    updateProjectNameLabel();
-    ui->NombreProyectoTxt->setText(QFileInfo(currentFilePath).fileName());
+    // With a file and no changes the label shows just the file name.
+    setModified(false);
 }
 
 bool BoardWindow::settleUnsavedWork()

@@ -23,7 +23,14 @@ void StrokeIndex::clear()
 bool StrokeIndex::update(const QPainterPath &path)
 {
     const int count = path.elementCount();
-    for (int i = 0; i < count; ++i) {
+    // Usually the new path is the old one and a few segments more: only the tail is indexed again.
+    const int oldCount = indexed.elementCount();
+    int same = 0;
+    const int limit = qMin(oldCount, count);
+    while (same < limit && sameElement(indexed.elementAt(same), path.elementAt(same)))
+        ++same;
+    // The elements kept from the indexed path are known to be straight; only the new ones are checked.
+    for (int i = same; i < count; ++i) {
         const QPainterPath::ElementType type = path.elementAt(i).type;
         if (type != QPainterPath::MoveToElement && type != QPainterPath::LineToElement) {
             clear();
@@ -31,12 +38,6 @@ bool StrokeIndex::update(const QPainterPath &path)
             return false;
         }
     }
-    // Usually the new path is the old one and a few segments more: only the tail is indexed again.
-    const int oldCount = indexed.elementCount();
-    int same = 0;
-    const int limit = qMin(oldCount, count);
-    while (same < limit && sameElement(indexed.elementAt(same), path.elementAt(same)))
-        ++same;
     unchanged = same;
     // Runs holding changed elements go, and so does a last run that is not full yet: the new
     // segments continue it.

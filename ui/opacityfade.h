@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+
+// Starts fading the effect's opacity from one value to the other. The animation belongs to the
+// effect and deletes itself when it stops.
+QPropertyAnimation *fadeOpacity(QGraphicsOpacityEffect *effect, qreal from, qreal to, int durationMs);
