@@ -22,6 +22,9 @@ QRect innerPixels(const QRectF &rect)
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+// Beyond this many rectangles a unit is painted once through a clip of all of them.
+constexpr int maxClipRects = 8;
+
 } // namespace
 
 QRectF opaqueRect(const QGraphicsItem *item)
@@ -110,9 +113,20 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         }
         flush();
         painter->save();
-        painter->setClipRegion(device.inverted().map(clips[i]), Qt::ReplaceClip);
+        const QTransform toLogical = device.inverted();
         QGraphicsItem *unit = units[i];
-        QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
+        // What shows of a unit is mostly a thin L beside a moved note. Painted a rectangle at a
+        // time, with a plain rectangular clip, the items fill only those few pixels; the
+        // rectangles do not overlap, so every pixel is painted once as before.
+        if (clips[i].rectCount() <= maxClipRects) {
+            for (const QRect &rect : clips[i]) {
+                painter->setClipRegion(toLogical.map(QRegion(rect)), Qt::ReplaceClip);
+                QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
+            }
+        } else {
+            painter->setClipRegion(toLogical.map(clips[i]), Qt::ReplaceClip);
+            QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
+        }
         painter->restore();
     }
     flush();
