@@ -29,14 +29,27 @@ constexpr int maxClipRects = 8;
 
 QRectF opaqueRect(const QGraphicsItem *item)
 {
-    if (item->graphicsEffect() || item->effectiveOpacity() < 1.0)
+    // The type number turns strokes and lines away before any cast: on a full board most of
+    // the units judged are strokes.
+    const int type = item->type();
+    if ((type != QGraphicsItem::UserType && type != QGraphicsPixmapItem::Type) || item->graphicsEffect()
+        || item->effectiveOpacity() < 1.0) {
         return {};
-    // A note fills its square with an opaque gradient, whatever its colour number.
-    if (dynamic_cast<const StickyNoteItem *>(item))
-        return item->boundingRect();
-    if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
-        if (!picture->pixmap().isNull() && !picture->pixmap().hasAlphaChannel())
-            return QRectF(picture->offset(), picture->pixmap().deviceIndependentSize());
+    }
+    switch (type) {
+    case QGraphicsItem::UserType:
+        // A note fills its square with an opaque gradient, whatever its colour number.
+        if (dynamic_cast<const StickyNoteItem *>(item))
+            return item->boundingRect();
+        break;
+    case QGraphicsPixmapItem::Type:
+        if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
+            if (!picture->pixmap().isNull() && !picture->pixmap().hasAlphaChannel())
+                return QRectF(picture->offset(), picture->pixmap().deviceIndependentSize());
+        }
+        break;
+    default:
+        break;
     }
     return {};
 }

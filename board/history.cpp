@@ -11,6 +11,8 @@
 #include <QLineF>
 #include <QPixmap>
 
+#include <cmath>
+
 namespace {
 
 // Registered at load time so the name can be looked up before any snapshot exists.
@@ -122,8 +124,10 @@ ItemState recordOfKind(const QGraphicsItem *item, BoardKind kind)
 bool recordStillHolds(const QGraphicsItem *item, BoardKind kind, const ItemState &record)
 {
     // Exact, unlike QPointF's own comparison, so that a reused record holds the very position.
+    // Not a number or an infinity is never taken as unchanged: such a record does not compare
+    // equal even to itself.
     const QPointF pos = item->pos();
-    if (pos.x() != record.pos.x() || pos.y() != record.pos.y())
+    if (!std::isfinite(pos.x()) || !std::isfinite(pos.y()) || pos.x() != record.pos.x() || pos.y() != record.pos.y())
         return false;
     switch (kind) {
     case BoardKind::Stroke: {
@@ -139,8 +143,9 @@ bool recordStillHolds(const QGraphicsItem *item, BoardKind kind, const ItemState
     case BoardKind::Line: {
         const QLineF *held = heldValue<QLineF>(record.data);
         const QLineF line = static_cast<const ArrowLineItem *>(item)->line();
-        return held && held->x1() == line.x1() && held->y1() == line.y1() && held->x2() == line.x2()
-            && held->y2() == line.y2();
+        return held && std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2())
+            && std::isfinite(line.y2()) && held->x1() == line.x1() && held->y1() == line.y1()
+            && held->x2() == line.x2() && held->y2() == line.y2();
     }
     case BoardKind::Picture: {
         // Equal keys mean the same pixels: a key changes whenever a picture's data does.
@@ -163,6 +168,10 @@ struct StackingCache
     quint64 generation = 0;
     QList<std::pair<const QGraphicsItem *, BoardKind>> items;
     BoardSnapshot records;
+    // The snapshot taken before records, when both came from the same items, and the places
+    // where records differ from it: comparing the two then needs only those places.
+    BoardSnapshot previous;
+    QList<qsizetype> changed;
 };
 
 StackingCache &stackingCache()
@@ -186,6 +195,20 @@ void forgetSceneWhenDestroyed(const QGraphicsScene &scene)
     });
 }
 
+// Where a and b can differ, when they are the last two snapshots taken (in either order) from
+// the same items; null otherwise. The cache holds both lists, so their buffers are theirs alone.
+const QList<qsizetype> *changesBetween(const BoardSnapshot &a, const BoardSnapshot &b)
+{
+    const StackingCache &cache = stackingCache();
+    if (cache.previous.isEmpty() || cache.previous.size() != cache.records.size())
+        return nullptr;
+    const ItemState *later = cache.records.constData();
+    const ItemState *earlier = cache.previous.constData();
+    const bool known = (a.constData() == later && b.constData() == earlier)
+        || (a.constData() == earlier && b.constData() == later);
+    return known && a.size() == cache.records.size() && b.size() == a.size() ? &cache.changed : nullptr;
+}
+
 } // namespace
 
 bool recordItem(const QGraphicsItem *item, ItemState &state)
@@ -205,12 +228,15 @@ BoardSnapshot takeSnapshot(const QGraphicsScene &scene)
     if (cache.scene == &scene && cache.generation == generation) {
         // Shares the last snapshot's records; the first changed item makes the list its own.
         snapshot = cache.records;
+        cache.changed.clear();
         for (qsizetype i = 0; i < cache.items.size(); ++i) {
             const auto &[item, kind] = cache.items.at(i);
-            if (!recordStillHolds(item, kind, cache.records.at(i)))
+            if (!recordStillHolds(item, kind, cache.records.at(i))) {
                 snapshot[i] = recordOfKind(item, kind);
+                cache.changed.append(i);
+            }
         }
-        cache.records = snapshot;
+        cache.previous = std::exchange(cache.records, snapshot);
         return snapshot;
     }
     const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
@@ -226,7 +252,7 @@ BoardSnapshot takeSnapshot(const QGraphicsScene &scene)
         onlyTopLevel = onlyTopLevel && !item->parentItem();
     }
     if (onlyTopLevel) {
-        cache = StackingCache{&scene, generation, std::move(recorded), snapshot};
+        cache = StackingCache{&scene, generation, std::move(recorded), snapshot, {}, {}};
         forgetSceneWhenDestroyed(scene);
     } else {
         cache = StackingCache{};
@@ -257,6 +283,14 @@ bool sameSnapshot(const BoardSnapshot &a, const BoardSnapshot &b)
     // Snapshots of a board where nothing changed share their records.
     if (a.constData() == b.constData())
         return true;
+    // The last two snapshots taken hold copies of each other's records but where items changed.
+    if (const QList<qsizetype> *changed = changesBetween(a, b)) {
+        for (qsizetype i : *changed) {
+            if (!sameItemState(a.at(i), b.at(i)))
+                return false;
+        }
+        return true;
+    }
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!sameItemState(a.at(i), b.at(i)))
             return false;
