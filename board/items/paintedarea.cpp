@@ -29,6 +29,9 @@ QRectF visiblePart(const QPainter *painter, const QRectF &rect)
         return rect;
     if (pixels->isEmpty())
         return {};
-    const QRectF around = toDevice.inverted().mapRect(QRectF(pixels->adjusted(-2, -2, 2, 2)));
-    return rect.intersected(around);
+    bool invertible = false;
+    const QTransform toLogical = toDevice.inverted(&invertible);
+    if (!invertible)
+        return rect;
+    return rect.intersected(toLogical.mapRect(QRectF(pixels->adjusted(-2, -2, 2, 2))));
 }
