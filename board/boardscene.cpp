@@ -22,18 +22,34 @@ QRect innerPixels(const QRectF &rect)
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+// Beyond this many rectangles a unit is painted once through a clip of all of them.
+constexpr int maxClipRects = 8;
+
 } // namespace
 
 QRectF opaqueRect(const QGraphicsItem *item)
 {
-    if (item->graphicsEffect() || item->effectiveOpacity() < 1.0)
+    // The type number turns strokes and lines away before any cast: on a full board most of
+    // the units judged are strokes.
+    const int type = item->type();
+    if ((type != QGraphicsItem::UserType && type != QGraphicsPixmapItem::Type) || item->graphicsEffect()
+        || item->effectiveOpacity() < 1.0) {
         return {};
-    // A note fills its square with an opaque gradient, whatever its colour number.
-    if (dynamic_cast<const StickyNoteItem *>(item))
-        return item->boundingRect();
-    if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
-        if (!picture->pixmap().isNull() && !picture->pixmap().hasAlphaChannel())
-            return QRectF(picture->offset(), picture->pixmap().deviceIndependentSize());
+    }
+    switch (type) {
+    case QGraphicsItem::UserType:
+        // A note fills its square with an opaque gradient, whatever its colour number.
+        if (dynamic_cast<const StickyNoteItem *>(item))
+            return item->boundingRect();
+        break;
+    case QGraphicsPixmapItem::Type:
+        if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
+            if (!picture->pixmap().isNull() && !picture->pixmap().hasAlphaChannel())
+                return QRectF(picture->offset(), picture->pixmap().deviceIndependentSize());
+        }
+        break;
+    default:
+        break;
     }
     return {};
 }
@@ -110,9 +126,20 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         }
         flush();
         painter->save();
-        painter->setClipRegion(device.inverted().map(clips[i]), Qt::ReplaceClip);
+        const QTransform toLogical = device.inverted();
         QGraphicsItem *unit = units[i];
-        QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
+        // What shows of a unit is mostly a thin L beside a moved note. Painted a rectangle at a
+        // time, with a plain rectangular clip, the items fill only those few pixels; the
+        // rectangles do not overlap, so every pixel is painted once as before.
+        if (clips[i].rectCount() <= maxClipRects) {
+            for (const QRect &rect : clips[i]) {
+                painter->setClipRegion(toLogical.map(QRegion(rect)), Qt::ReplaceClip);
+                QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
+            }
+        } else {
+            painter->setClipRegion(toLogical.map(clips[i]), Qt::ReplaceClip);
+            QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
+        }
         painter->restore();
     }
     flush();

@@ -45,6 +45,9 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     ui->PizarraMain->setRenderHint(QPainter::Antialiasing);
     // The scene then paints the exposed items itself and can leave out what is hidden.
     ui->PizarraMain->setOptimizationFlag(QGraphicsView::IndirectPainting);
+    // A moved item leaves an L-shaped area to repaint; as one rectangle its items are found and
+    // clipped far more cheaply, for the few pixels more it covers.
+    ui->PizarraMain->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     scene->setSceneRect(0, 0, 1920, 1080);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));

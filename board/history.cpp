@@ -11,6 +11,8 @@
 #include <QLineF>
 #include <QPixmap>
 
+#include <cmath>
+
 namespace {
 
 // Registered at load time so the name can be looked up before any snapshot exists.
@@ -21,6 +23,11 @@ const QString strokeKind = QStringLiteral("FreeDraw");
 const QString noteKind = QStringLiteral("StickyNote");
 const QString lineKind = QStringLiteral("ArrowLine");
 const QString pictureKind = QStringLiteral("Pixmap");
+
+bool isKind(const QString &type, const QString &kind)
+{
+    return type.constData() == kind.constData() || type == kind;
+}
 
 // A view of the value a variant holds, without copying it; null when it holds another type.
 template<typename T>
@@ -112,21 +119,94 @@ ItemState recordOfKind(const QGraphicsItem *item, BoardKind kind)
     return {};
 }
 
-// The board items of the scene snapshotted last, topmost first, with their kinds, and the
-// stacking generation they were sorted in. Sorting every item of a full board is most of a
-// snapshot's cost, while the order only changes when an item is added, removed, deleted,
-// re-parented or lifted; an item cannot be deleted without a new generation.
+// Whether the record still tells the item's state exactly, so that the next snapshot can hold it
+// again instead of a new one: on a full board only one item changes between two snapshots.
+bool recordStillHolds(const QGraphicsItem *item, BoardKind kind, const ItemState &record)
+{
+    // Exact, unlike QPointF's own comparison, so that a reused record holds the very position.
+    // Not a number or an infinity is never taken as unchanged: such a record does not compare
+    // equal even to itself.
+    const QPointF pos = item->pos();
+    if (!std::isfinite(pos.x()) || !std::isfinite(pos.y()) || pos.x() != record.pos.x() || pos.y() != record.pos.y())
+        return false;
+    switch (kind) {
+    case BoardKind::Stroke: {
+        const auto *stroke = static_cast<const FreeDrawItem *>(item);
+        const StrokeRecord *held = heldValue<StrokeRecord>(record.data);
+        // A path shared with the record compares without being walked.
+        return held && held->second == stroke->getColor() && held->first == stroke->path();
+    }
+    case BoardKind::Note: {
+        const auto *held = heldValue<StickyNoteItem::NoteColor>(record.data);
+        return held && *held == static_cast<const StickyNoteItem *>(item)->getNoteColor();
+    }
+    case BoardKind::Line: {
+        const QLineF *held = heldValue<QLineF>(record.data);
+        const QLineF line = static_cast<const ArrowLineItem *>(item)->line();
+        return held && std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2())
+            && std::isfinite(line.y2()) && held->x1() == line.x1() && held->y1() == line.y1()
+            && held->x2() == line.x2() && held->y2() == line.y2();
+    }
+    case BoardKind::Picture: {
+        // Equal keys mean the same pixels: a key changes whenever a picture's data does.
+        const QPixmap *held = heldValue<QPixmap>(record.data);
+        return held && held->cacheKey() == static_cast<const ResizablePixmapItem *>(item)->pixmap().cacheKey();
+    }
+    case BoardKind::None:
+        break;
+    }
+    return false;
+}
+
+// The board items of the scene snapshotted last, topmost first, with their kinds and the records
+// taken of them, and the stacking generation they were sorted in. Sorting every item of a full
+// board is most of a snapshot's cost, while the order only changes when an item is added,
+// removed, deleted, re-parented or lifted; an item cannot be deleted without a new generation.
 struct StackingCache
 {
     const QGraphicsScene *scene = nullptr;
     quint64 generation = 0;
     QList<std::pair<const QGraphicsItem *, BoardKind>> items;
+    BoardSnapshot records;
+    // The snapshot taken before records, when both came from the same items, and the places
+    // where records differ from it: comparing the two then needs only those places.
+    BoardSnapshot previous;
+    QList<qsizetype> changed;
 };
 
 StackingCache &stackingCache()
 {
     static StackingCache cache;
     return cache;
+}
+
+// The records share the items' pictures and paths, which must not outlive a closed board.
+void forgetSceneWhenDestroyed(const QGraphicsScene &scene)
+{
+    static QMetaObject::Connection watch;
+    static const QGraphicsScene *watched = nullptr;
+    if (watched == &scene)
+        return;
+    QObject::disconnect(watch);
+    watched = &scene;
+    watch = QObject::connect(&scene, &QObject::destroyed, [] {
+        stackingCache() = StackingCache{};
+        watched = nullptr;
+    });
+}
+
+// Where a and b can differ, when they are the last two snapshots taken (in either order) from
+// the same items; null otherwise. The cache holds both lists, so their buffers are theirs alone.
+const QList<qsizetype> *changesBetween(const BoardSnapshot &a, const BoardSnapshot &b)
+{
+    const StackingCache &cache = stackingCache();
+    if (cache.previous.isEmpty() || cache.previous.size() != cache.records.size())
+        return nullptr;
+    const ItemState *later = cache.records.constData();
+    const ItemState *earlier = cache.previous.constData();
+    const bool known = (a.constData() == later && b.constData() == earlier)
+        || (a.constData() == earlier && b.constData() == later);
+    return known && a.size() == cache.records.size() && b.size() == a.size() ? &cache.changed : nullptr;
 }
 
 } // namespace
@@ -146,9 +226,17 @@ BoardSnapshot takeSnapshot(const QGraphicsScene &scene)
     const quint64 generation = boardStackingGeneration().load(std::memory_order_relaxed);
     BoardSnapshot snapshot;
     if (cache.scene == &scene && cache.generation == generation) {
-        snapshot.reserve(cache.items.size());
-        for (const auto &[item, kind] : std::as_const(cache.items))
-            snapshot.append(recordOfKind(item, kind));
+        // Shares the last snapshot's records; the first changed item makes the list its own.
+        snapshot = cache.records;
+        cache.changed.clear();
+        for (qsizetype i = 0; i < cache.items.size(); ++i) {
+            const auto &[item, kind] = cache.items.at(i);
+            if (!recordStillHolds(item, kind, cache.records.at(i))) {
+                snapshot[i] = recordOfKind(item, kind);
+                cache.changed.append(i);
+            }
+        }
+        cache.previous = std::exchange(cache.records, snapshot);
         return snapshot;
     }
     const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
@@ -163,21 +251,27 @@ BoardSnapshot takeSnapshot(const QGraphicsScene &scene)
         recorded.append({item, kind});
         onlyTopLevel = onlyTopLevel && !item->parentItem();
     }
-    cache = onlyTopLevel ? StackingCache{&scene, generation, std::move(recorded)} : StackingCache{};
+    if (onlyTopLevel) {
+        cache = StackingCache{&scene, generation, std::move(recorded), snapshot, {}, {}};
+        forgetSceneWhenDestroyed(scene);
+    } else {
+        cache = StackingCache{};
+    }
     return snapshot;
 }
 
 bool sameItemState(const ItemState &a, const ItemState &b)
 {
-    if (a.type != b.type || a.pos != b.pos)
+    // Records taken from items share their kind's text, so the characters rarely need reading.
+    if ((a.type.constData() != b.type.constData() && a.type != b.type) || a.pos != b.pos)
         return false;
-    if (a.type == strokeKind)
+    if (isKind(a.type, strokeKind))
         return sameStroke(a.data, b.data);
-    if (a.type == noteKind)
+    if (isKind(a.type, noteKind))
         return sameHeldValue<StickyNoteItem::NoteColor>(a.data, b.data);
-    if (a.type == lineKind)
+    if (isKind(a.type, lineKind))
         return sameHeldValue<QLineF>(a.data, b.data);
-    if (a.type == pictureKind)
+    if (isKind(a.type, pictureKind))
         return samePicture(a.data, b.data);
     return true;
 }
@@ -186,6 +280,17 @@ bool sameSnapshot(const BoardSnapshot &a, const BoardSnapshot &b)
 {
     if (a.size() != b.size())
         return false;
+    // Snapshots of a board where nothing changed share their records.
+    if (a.constData() == b.constData())
+        return true;
+    // The last two snapshots taken hold copies of each other's records but where items changed.
+    if (const QList<qsizetype> *changed = changesBetween(a, b)) {
+        for (qsizetype i : *changed) {
+            if (!sameItemState(a.at(i), b.at(i)))
+                return false;
+        }
+        return true;
+    }
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!sameItemState(a.at(i), b.at(i)))
             return false;

@@ -107,6 +107,10 @@ void tst_BoardScene::paintsWhatAPlainSceneShows()
     }
     auto shot = [](QGraphicsView *view) { return view->screen()->grabWindow(view->winId()).toImage(); };
     QTRY_COMPARE(shot(boardView.get()), shot(plainView.get()));
+    // Nor did the partial repaint leave anything behind that a full one paints differently.
+    auto freshView = makeView(&plain, false);
+    QVERIFY(QTest::qWaitForWindowExposed(freshView.get()));
+    QTRY_COMPARE(shot(boardView.get()), shot(freshView.get()));
 }
 
 QTEST_MAIN(tst_BoardScene)

@@ -80,6 +80,8 @@ private slots:
     void snapshotFollowsStackingChanges();
     void recordsWithoutItem_data();
     void recordsWithoutItem();
+    void unchangedRecordsReusedOnlyWhileTrue_data();
+    void unchangedRecordsReusedOnlyWhileTrue();
 
     void init();
     void cleanup();
@@ -292,6 +294,88 @@ void tst_History::snapshotFollowsStackingChanges()
     }
     QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
     QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
+}
+
+void tst_History::unchangedRecordsReusedOnlyWhileTrue_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("nothing") << 0;
+    QTest::newRow("note moved") << 1;
+    QTest::newRow("stroke given an equal path") << 2;
+    QTest::newRow("note colour, which sends no signal") << 3;
+    QTest::newRow("stroke extended") << 4;
+    QTest::newRow("stroke colour") << 5;
+    QTest::newRow("line end") << 6;
+    QTest::newRow("picture resized") << 7;
+    QTest::newRow("picture painted on") << 8;
+}
+
+// Between stacking changes a snapshot keeps the records of items that did not change.
+void tst_History::unchangedRecordsReusedOnlyWhileTrue()
+{
+    QFETCH(int, change);
+    QGraphicsScene scene;
+    auto *note = new StickyNoteItem;
+    note->setPos(40, 40);
+    auto *stroke = new FreeDrawItem;
+    stroke->updatePath(zigzag());
+    auto *arrow = new ArrowLineItem(QPointF(0, 0), QPointF(50, 50));
+    auto *picture = new ResizablePixmapItem(filled(QSize(30, 20), Qt::green));
+    for (QGraphicsItem *item : std::initializer_list<QGraphicsItem *>{note, stroke, arrow, picture})
+        scene.addItem(item);
+    auto fresh = [&] {
+        BoardSnapshot sorted;
+        ItemState state;
+        for (const QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
+            if (recordItem(item, state))
+                sorted.append(state);
+        }
+        return sorted;
+    };
+    const BoardSnapshot before = takeSnapshot(scene);
+
+    switch (change) {
+    case 1:
+        note->setPos(43, 41);
+        break;
+    case 2:
+        stroke->updatePath(zigzag());
+        break;
+    case 3:
+        note->setNoteColor(StickyNoteItem::Pink);
+        break;
+    case 4:
+        stroke->updatePath(zigzag(60));
+        break;
+    case 5:
+        stroke->setColor(Qt::red);
+        break;
+    case 6:
+        arrow->setLine(QLineF(0, 0, 50, 70));
+        break;
+    case 7:
+        picture->setPixmap(filled(QSize(60, 40), Qt::green));
+        break;
+    case 8: {
+        QPixmap painted = picture->pixmap();
+        painted.fill(Qt::blue);
+        picture->setPixmap(painted);
+        break;
+    }
+    }
+
+    const BoardSnapshot after = takeSnapshot(scene);
+    const BoardSnapshot expected = fresh();
+    QCOMPARE(after.size(), expected.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        QVERIFY2(::sameItemState(after.at(i), expected.at(i)), qPrintable(after.at(i).type));
+        // Exact, beyond the fuzzy comparison of positions (QCOMPARE's included).
+        QVERIFY(after.at(i).pos.x() == expected.at(i).pos.x());
+    }
+    // Told apart from the snapshot before exactly when something changed, both ways round.
+    QCOMPARE(::sameSnapshot(after, before), change == 0 || change == 2);
+    QCOMPARE(::sameSnapshot(before, after), change == 0 || change == 2);
+    QVERIFY(::sameSnapshot(takeSnapshot(scene), after));
 }
 
 void tst_History::recordsWithoutItem_data()

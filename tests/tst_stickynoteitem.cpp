@@ -86,6 +86,7 @@ private slots:
     void rightPressNeitherSelectsNorMoves();
     void leftDragMovesAndSelects();
     void itemModifiedOnlyFromGeometry();
+    void textRepaintsAfterEdits();
 };
 
 void tst_StickyNoteItem::initialState()
@@ -366,6 +367,29 @@ void tst_StickyNoteItem::itemModifiedOnlyFromGeometry()
     note->setPos(10, 20);
     note->setRotation(5);
     QCOMPARE(modified.count(), 2);
+}
+
+// A note keeps its shaped text between paints; what it paints must still follow every edit.
+void tst_StickyNoteItem::textRepaintsAfterEdits()
+{
+    QGraphicsScene scene(0, 0, 320, 320);
+    auto *note = new StickyNoteItem;
+    scene.addItem(note);
+    note->setText(QStringLiteral("primera línea"));
+    const QImage before = renderScene(scene);
+
+    // The paragraph painted before grows, and a new one starts.
+    QTextCursor cursor(textItemOf(*note)->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" y más\nsegunda"));
+    const QImage edited = renderScene(scene);
+
+    QGraphicsScene other(0, 0, 320, 320);
+    auto *fresh = new StickyNoteItem;
+    other.addItem(fresh);
+    fresh->setText(QStringLiteral("primera línea y más\nsegunda"));
+    QVERIFY(edited != before);
+    QCOMPARE(edited, renderScene(other));
 }
 
 QTEST_MAIN(tst_StickyNoteItem)

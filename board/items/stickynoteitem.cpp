@@ -2,6 +2,7 @@
 
 #include "board/items/dragstep.h"
 #include "board/items/geometrychange.h"
+#include "board/items/paintedarea.h"
 #include "board/items/stackingchange.h"
 
 #include <QAction>
@@ -14,7 +15,9 @@
 #include <QMap>
 #include <QMenu>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 
 namespace {
@@ -42,6 +45,29 @@ const NotePaper notePapers[] = {
 // Registered at load time so the name can be looked up before any note exists.
 [[maybe_unused]] const int noteColorTypeId = qRegisterMetaType<StickyNoteItem::NoteColor>("StickyNoteItem::NoteColor");
 
+// Keeps each paragraph's shaped glyphs between paints. By default they are dropped after every
+// layout and paint, so a note was shaped again each time a dragged note passed over it.
+void keepShapedGlyphs(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+}
+
+// The note's editable text. Under a partly hidden note only a sliver may be repainted, often
+// beside the text: then laying out and clipping every glyph would paint nothing.
+class NoteTextItem : public QGraphicsTextItem
+{
+public:
+    using QGraphicsTextItem::QGraphicsTextItem;
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        if (visiblePart(painter, boundingRect()).isEmpty())
+            return;
+        QGraphicsTextItem::paint(painter, option, widget);
+    }
+};
+
 } // namespace
 
 QString truncatedNoteText(const QString &text, int maxLength)
@@ -62,7 +88,7 @@ StickyNoteItem::StickyNoteItem(QGraphicsItem *parent)
     setFlags(ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setZValue(1.0);
 
-    textItem = new QGraphicsTextItem(this);
+    textItem = new NoteTextItem(this);
     textItem->setTextInteractionFlags(Qt::TextEditorInteraction);
     textItem->setDefaultTextColor(Qt::black);
     textItem->setFont(QFont(QStringLiteral("Segoe UI"), 12));
@@ -70,7 +96,11 @@ StickyNoteItem::StickyNoteItem(QGraphicsItem *parent)
     textItem->setPos(10, 10);
     textItem->setPlainText(placeholderText);
 
-    connect(textItem->document(), &QTextDocument::contentsChanged, this, &StickyNoteItem::limitTextLength);
+    QTextDocument *document = textItem->document();
+    keepShapedGlyphs(document);
+    // New paragraphs come with every edit, and the text limit's own replacement makes new ones.
+    connect(document, &QTextDocument::contentsChanged, this, [document] { keepShapedGlyphs(document); });
+    connect(document, &QTextDocument::contentsChanged, this, &StickyNoteItem::limitTextLength);
 }
 
 void StickyNoteItem::setNoteColor(NoteColor color)
@@ -118,9 +148,13 @@ void StickyNoteItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
             break;
         }
     }
+    // The gradient spans the whole note whatever part of it is filled.
+    const QRectF paper = visiblePart(painter, boundingRect());
+    if (paper.isEmpty())
+        return;
     painter->setBrush(gradient);
     painter->setPen(Qt::NoPen);
-    painter->drawRect(boundingRect());
+    painter->drawRect(paper);
 }
 
 void StickyNoteItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
@@ -210,4 +244,5 @@ void StickyNoteItem::limitTextLength()
     cursor.movePosition(QTextCursor::End);
     textItem->setTextCursor(cursor);
     document->blockSignals(wasBlocked);
+    keepShapedGlyphs(document);
 }
