@@ -3,6 +3,7 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
+#include "home/pagepictures.h"
 #include "home/projectdelegate.h"
 #include "windowstyles.h"
 
@@ -33,6 +34,7 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
     ui->setupUi(this);
+    setHiddenPagePicturesOnFirstShow(*ui);
     checkVersion();
     initializeUpdateAdvisorEffect();
     NavMain();
