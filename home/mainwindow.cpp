@@ -34,7 +34,7 @@ MainWindow::MainWindow(QWidget *parent)
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
     ui->setupUi(this);
-    setHiddenPagePicturesOnFirstShow(*ui);
+    deferHiddenPagePictures(*ui);
     checkVersion();
     initializeUpdateAdvisorEffect();
     NavMain();

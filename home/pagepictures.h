@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -34,5 +35,10 @@ private:
     QList<Picture> pictures;
 };
 
-// The help tabs' previews and the update advisor's pictures: both start hidden.
-void setHiddenPagePicturesOnFirstShow(Ui::MainWindow &ui);
+// An icon of a picture file that is decoded when the icon is first drawn or measured, and from
+// then on is the icon QIcon(path) gives.
+QIcon iconDecodedOnFirstUse(const QString &path);
+
+// The pictures and icons of the pages that start hidden (settings, help, update advisor): the
+// labels get theirs when the page first shows, the icons decode when first drawn.
+void deferHiddenPagePictures(Ui::MainWindow &ui);
