@@ -1,5 +1,8 @@
+#include "board/io/boarddocument.h"
 #include "board/items/freedrawitem.h"
 #include "scenetesting.h"
+
+#include <QScreen>
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -49,6 +52,26 @@ int inkMismatches(const QImage &expected, const QImage &actual)
     return count;
 }
 
+// A view like the board's: antialiased, no frame, the scene at its top left corner.
+struct BoardLikeView : QGraphicsView
+{
+    explicit BoardLikeView(QGraphicsScene *scene)
+        : QGraphicsView(scene)
+    {
+        setRenderHint(QPainter::Antialiasing);
+        setFrameShape(QFrame::NoFrame);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        resize(700, 400);
+        show();
+    }
+    // What the window shows now, as it was painted piece by piece.
+    QImage shown() const
+    {
+        const QPoint corner = viewport()->mapTo(this, QPoint());
+        return screen()->grabWindow(winId(), corner.x(), corner.y(), 640, 320).toImage();
+    }
+};
+
 } // namespace
 
 class tst_FreeDrawItem : public QObject
@@ -64,6 +87,8 @@ private slots:
     void clickFallsThroughToItemBelow();
     void growingStrokePaintsItsPath();
     void changedPathLeavesNoOldPixels();
+    void grownStrokeMatchesOneSetAtOnce();
+    void viewShowsGrowingStroke();
 };
 
 void tst_FreeDrawItem::initialState()
@@ -244,6 +269,79 @@ void tst_FreeDrawItem::changedPathLeavesNoOldPixels()
     QGraphicsScene plainScene(scene.sceneRect());
     plainScene.addPath(other, stroke->pen());
     QCOMPARE(inkMismatches(renderScene(plainScene), renderScene(scene)), 0);
+}
+
+void tst_FreeDrawItem::grownStrokeMatchesOneSetAtOnce()
+{
+    const QPainterPath full = scribble(400);
+    QGraphicsScene scene(0, 0, 640, 320);
+    // The board listens to every change of its scene.
+    connect(&scene, &QGraphicsScene::changed, this, [] {});
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    QPainterPath drawn(full.elementAt(0));
+    for (int i = 1; i < full.elementCount(); ++i) {
+        drawn.lineTo(full.elementAt(i));
+        stroke->updatePath(drawn);
+    }
+    FreeDrawItem atOnce;
+    atOnce.updatePath(full);
+
+    QCOMPARE(stroke->path(), full);
+    QCOMPARE(stroke->boundingRect(), atOnce.boundingRect());
+    QCOMPARE(stroke->shape(), atOnce.shape());
+    QCOMPARE(boardItemRecord(stroke), boardItemRecord(&atOnce));
+    const QPointF last = full.elementAt(full.elementCount() - 1);
+    QCOMPARE(scene.items(last).value(0), stroke);
+
+    // Pens that only the toolkit's outline can bound still see the whole stroke.
+    for (const QPen &pen : {QPen(Qt::blue, 0), QPen(Qt::blue, 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)}) {
+        stroke->setPen(pen);
+        atOnce.setPen(pen);
+        QCOMPARE(stroke->boundingRect(), atOnce.boundingRect());
+        QCOMPARE(stroke->shape(), atOnce.shape());
+        QCOMPARE(inkMismatches(renderScene(scene), [&] {
+            QGraphicsScene plainScene(scene.sceneRect());
+            plainScene.addPath(full, pen);
+            return renderScene(plainScene);
+        }()), 0);
+    }
+
+    // Setting a path the toolkit still holds as its own replaces the grown one all the same.
+    QPainterPath start(full.elementAt(0));
+    start.lineTo(full.elementAt(1));
+    stroke->updatePath(start);
+    QCOMPARE(stroke->path(), start);
+    QCOMPARE(scene.items(last).value(0), nullptr);
+}
+
+void tst_FreeDrawItem::viewShowsGrowingStroke()
+{
+    QGraphicsScene scene(0, 0, 640, 320);
+    connect(&scene, &QGraphicsScene::changed, this, [] {});
+    BoardLikeView view(&scene);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    stroke->setWidth(3);
+    const QPainterPath full = scribble(500);
+    QPainterPath drawn(full.elementAt(0));
+    // The window repaints after every segment, as it does under a moving pen.
+    for (int i = 1; i < full.elementCount(); ++i) {
+        drawn.lineTo(full.elementAt(i));
+        stroke->updatePath(drawn);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+
+    // A second window painting the same board in one go shows the same: no repaint left out
+    // a piece of the stroke.
+    BoardLikeView fresh(&scene);
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCoreApplication::processEvents();
+    QCOMPARE(inkMismatches(fresh.shown(), view.shown()), 0);
+    const QPointF last = full.elementAt(full.elementCount() - 1);
+    QCOMPARE(view.shown().pixelColor(last.toPoint()), QColor(Qt::black));
 }
 
 QTEST_MAIN(tst_FreeDrawItem)

@@ -34,9 +34,8 @@ QJsonObject noteRecord(const StickyNoteItem *note)
     return record;
 }
 
-QJsonObject strokeRecord(const QGraphicsPathItem *stroke)
+QJsonObject strokeRecord(const QPainterPath &path, const QPen &pen)
 {
-    const QPainterPath path = stroke->path();
     // A click without a move leaves a lone move-to, which draws nothing.
     if (path.isEmpty())
         return {};
@@ -54,8 +53,8 @@ QJsonObject strokeRecord(const QGraphicsPathItem *stroke)
     QJsonObject record;
     record.insert(QLatin1String("type"), QLatin1String("freedraw"));
     record.insert(QLatin1String("path"), elements);
-    record.insert(QLatin1String("penColor"), stroke->pen().color().name(QColor::HexRgb));
-    record.insert(QLatin1String("penWidth"), stroke->pen().width());
+    record.insert(QLatin1String("penColor"), pen.color().name(QColor::HexRgb));
+    record.insert(QLatin1String("penWidth"), pen.width());
     return record;
 }
 
@@ -166,8 +165,12 @@ QJsonObject boardItemRecord(const QGraphicsItem *item)
     if (const auto *note = dynamic_cast<const StickyNoteItem *>(item))
         return noteRecord(note);
     switch (item->type()) {
-    case QGraphicsPathItem::Type:
-        return strokeRecord(static_cast<const QGraphicsPathItem *>(item));
+    case QGraphicsPathItem::Type: {
+        // A drawn stroke keeps its current path itself; the toolkit's copy may be older.
+        const auto *pathItem = static_cast<const QGraphicsPathItem *>(item);
+        const auto *stroke = dynamic_cast<const FreeDrawItem *>(item);
+        return strokeRecord(stroke ? stroke->path() : pathItem->path(), pathItem->pen());
+    }
     case QGraphicsLineItem::Type:
         return arrowRecord(static_cast<const QGraphicsLineItem *>(item));
     case QGraphicsPixmapItem::Type:

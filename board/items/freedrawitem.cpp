@@ -3,8 +3,10 @@
 #include "board/items/geometrychange.h"
 #include "board/items/stackingchange.h"
 
+#include <QGraphicsScene>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
 
 FreeDrawItem::FreeDrawItem(QGraphicsItem *parent)
@@ -35,14 +37,59 @@ void FreeDrawItem::setWidth(int width)
 
 void FreeDrawItem::updatePath(const QPainterPath &path)
 {
+    const int oldCount = strokePath.elementCount();
     const bool canIndex = index.update(path);
-    // The scene asks for the old bounds while the path changes, so they follow afterwards.
-    setPath(path);
-    indexed = canIndex;
-    pointBounds = index.pointBounds();
-    raster.pathChanged(canIndex ? index.unchangedElements() : 0);
-    update();
+    if (!growInPlace(path, oldCount, canIndex)) {
+        // The toolkit compares with its own copy, which may be older than the stroke's path.
+        if (toolkitPathBehind)
+            prepareGeometryChange();
+        // The scene asks for the old bounds while the path changes, so they follow afterwards.
+        setPath(path);
+        strokePath = path;
+        toolkitPathBehind = false;
+        indexed = canIndex;
+        pointBounds = index.pointBounds();
+        raster.pathChanged(canIndex ? index.unchangedElements() : 0);
+        update();
+    }
     emit itemModified();
+}
+
+bool FreeDrawItem::growInPlace(const QPainterPath &path, int oldCount, bool canIndex)
+{
+    // setPath() would make the scene repaint the stroke's whole bounds, old and new, at every
+    // segment. When the path only gains segments, only their pixels change.
+    const qreal reach = paintReach();
+    const int count = path.elementCount();
+    if (!canIndex || !indexed || reach < 0 || oldCount < 2 || count <= oldCount
+        || index.unchangedElements() != oldCount || !scene() || parentItem() || graphicsEffect()
+        || cacheMode() != NoCache) {
+        return false;
+    }
+    const QRectF grown = index.pointBounds();
+    const bool outgrows = grown.left() < pointBounds.left() || grown.top() < pointBounds.top()
+                          || grown.right() > pointBounds.right() || grown.bottom() > pointBounds.bottom();
+    if (outgrows) {
+        // The scene has to learn the new bounds; it asks for the old ones first.
+        prepareGeometryChange();
+        pointBounds = grown;
+    } else {
+        const QPainterPath::Element from = path.elementAt(oldCount - 1);
+        qreal left = from.x, right = from.x, top = from.y, bottom = from.y;
+        for (int i = oldCount; i < count; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            left = qMin(left, e.x);
+            right = qMax(right, e.x);
+            top = qMin(top, e.y);
+            bottom = qMax(bottom, e.y);
+        }
+        const QRectF added = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-reach, -reach, reach, reach);
+        scene()->update(sceneTransform().mapRect(added));
+    }
+    strokePath = path;
+    toolkitPathBehind = true;
+    raster.pathChanged(oldCount);
+    return true;
 }
 
 QColor FreeDrawItem::getColor() const
@@ -99,9 +146,31 @@ QRectF FreeDrawItem::boundingRect() const
     // The toolkit strokes the whole path to find its bounds, after every change; the points'
     // bounds widened by the pen's reach contain the same pixels at a fraction of the cost.
     const qreal reach = paintReach();
-    if (!indexed || reach < 0 || path().elementCount() < 2)
+    if (indexed && reach >= 0 && strokePath.elementCount() >= 2)
+        return pointBounds.adjusted(-reach, -reach, reach, reach);
+    if (!toolkitPathBehind)
         return QGraphicsPathItem::boundingRect();
-    return pointBounds.adjusted(-reach, -reach, reach, reach);
+    const qreal width = pen().style() == Qt::NoPen ? 0 : pen().widthF();
+    return width == 0 ? strokePath.controlPointRect() : shape().controlPointRect();
+}
+
+QPainterPath FreeDrawItem::shape() const
+{
+    if (!toolkitPathBehind)
+        return QGraphicsPathItem::shape();
+    // The toolkit's own outline, made from the current path.
+    const QPen &p = pen();
+    if (strokePath.isEmpty() || p.style() == Qt::NoPen)
+        return strokePath;
+    QPainterPathStroker stroker;
+    stroker.setCapStyle(p.capStyle());
+    // A stroker given no width uses one pixel; the toolkit asks for next to nothing instead.
+    stroker.setWidth(p.widthF() <= 0 ? 0.00000001 : p.widthF());
+    stroker.setJoinStyle(p.joinStyle());
+    stroker.setMiterLimit(p.miterLimit());
+    QPainterPath outline = stroker.createStroke(strokePath);
+    outline.addPath(strokePath);
+    return outline;
 }
 
 void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -111,7 +180,15 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     const qreal reach = paintReach();
     if (!indexed || reach < 0 || pen().color().alpha() != 255 || brush().style() != Qt::NoBrush
         || (option->state & QStyle::State_Selected)) {
-        QGraphicsPathItem::paint(painter, option, widget);
+        if (!toolkitPathBehind) {
+            QGraphicsPathItem::paint(painter, option, widget);
+            return;
+        }
+        // What the toolkit paints, from the current path (strokes are never selectable, so
+        // there is no selection frame to draw).
+        painter->setPen(pen());
+        painter->setBrush(brush());
+        painter->drawPath(strokePath);
         return;
     }
     painter->setPen(pen());
@@ -119,7 +196,7 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     // Only what lies inside the repainted area: a long stroke costs what its visible part costs.
     const QRectF area = repaintedArea(painter);
     if (StrokeRaster::suits(painter))
-        raster.paint(painter, path(), index, pen(), boundingRect(), area, reach);
+        raster.paint(painter, strokePath, index, pen(), boundingRect(), area, reach);
     else
-        index.paint(painter, path(), area, reach);
+        index.paint(painter, strokePath, area, reach);
 }

@@ -20,8 +20,12 @@ public:
     void setWidth(int width);
     void updatePath(const QPainterPath &path);
     QColor getColor() const;
+    // The stroke's path. While a stroke grows, the toolkit's own copy (QGraphicsPathItem::path())
+    // is left behind, so that a new segment does not repaint the whole stroke: read it here.
+    QPainterPath path() const { return strokePath; }
 
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 signals:
@@ -34,10 +38,16 @@ private:
     // How far a painted pixel may lie from the path's points; negative when only the
     // toolkit's own outline can tell (pens with sharp joins or no width).
     qreal paintReach() const;
+    // Takes in a path that only adds segments to the current one without telling the toolkit,
+    // which would repaint the whole stroke; false when the path has to be set the usual way.
+    bool growInPlace(const QPainterPath &path, int oldCount, bool canIndex);
 
     QPen currentPen;
     StrokeIndex index;
     StrokeRaster raster;
     bool indexed = false;
     QRectF pointBounds;
+    QPainterPath strokePath;
+    // Set while the toolkit's copy of the path is older than strokePath.
+    bool toolkitPathBehind = false;
 };

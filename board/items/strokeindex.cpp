@@ -17,17 +17,20 @@ bool sameElement(const QPainterPath::Element &a, const QPainterPath::Element &b)
 void StrokeIndex::clear()
 {
     runs.clear();
-    indexed = QPainterPath();
+    indexed.clear();
 }
 
 bool StrokeIndex::update(const QPainterPath &path)
 {
     const int count = path.elementCount();
     // Usually the new path is the old one and a few segments more: only the tail is indexed again.
-    const int oldCount = indexed.elementCount();
+    // The indexed elements are kept in a plain array: the path hands out its elements one call
+    // at a time, and this check covers the whole stroke at every new segment.
+    const int oldCount = int(indexed.size());
     int same = 0;
     const int limit = qMin(oldCount, count);
-    while (same < limit && sameElement(indexed.elementAt(same), path.elementAt(same)))
+    const QPainterPath::Element *before = indexed.constData();
+    while (same < limit && sameElement(before[same], path.elementAt(same)))
         ++same;
     // The elements kept from the indexed path are known to be straight; only the new ones are checked.
     for (int i = same; i < count; ++i) {
@@ -46,7 +49,9 @@ bool StrokeIndex::update(const QPainterPath &path)
     if (!runs.isEmpty() && runs.constLast().last - runs.constLast().first < runLength)
         runs.removeLast();
     indexFrom(path, runs.isEmpty() ? 0 : runs.constLast().last);
-    indexed = path;
+    indexed.resize(same);
+    for (int i = same; i < count; ++i)
+        indexed.append(path.elementAt(i));
     return true;
 }
 

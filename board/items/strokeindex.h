@@ -36,6 +36,6 @@ private:
     void indexFrom(const QPainterPath &path, int element);
 
     QList<Run> runs;
-    QPainterPath indexed;
+    QList<QPainterPath::Element> indexed;
     int unchanged = 0;
 };
