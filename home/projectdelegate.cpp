@@ -3,12 +3,20 @@
 #include <QIcon>
 #include <QPainter>
 
-MainWindow::ProjectDelegate::ProjectDelegate()
+MainWindow::ProjectDelegate::ProjectDelegate() = default;
+
+const QPixmap &MainWindow::ProjectDelegate::documentIcon() const
 {
-    // Icon themes exist on some desktops only; elsewhere the embedded picture stands in.
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("document"),
-                                        QIcon(QStringLiteral(":/img/tablodoc.png")));
-    documentIcon = icon.pixmap(QSize(45, 45), QIcon::Normal, QIcon::Off);
+    // Looked up at the first row painted, not at start: searching the icon themes is slow, and
+    // an empty list never needs it.
+    if (!documentIconLooked) {
+        // Icon themes exist on some desktops only; elsewhere the embedded picture stands in.
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("document"),
+                                            QIcon(QStringLiteral(":/img/tablodoc.png")));
+        cachedDocumentIcon = icon.pixmap(QSize(45, 45), QIcon::Normal, QIcon::Off);
+        documentIconLooked = true;
+    }
+    return cachedDocumentIcon;
 }
 
 void MainWindow::ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -22,7 +30,7 @@ void MainWindow::ProjectDelegate::paint(QPainter *painter, const QStyleOptionVie
     else if (index.row() % 2 == 0)
         painter->fillRect(r, QColor(QStringLiteral("#f5f5f5")));
 
-    painter->drawPixmap(r.x() + 5, r.y() + 5, documentIcon);
+    painter->drawPixmap(r.x() + 5, r.y() + 5, documentIcon());
 
     QFont font = painter->font();
     font.setWeight(QFont::Bold);

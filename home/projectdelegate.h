@@ -17,6 +17,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    // Looked up once: every row shows the same one.
-    QPixmap documentIcon;
+    // Every row shows the same one.
+    const QPixmap &documentIcon() const;
+
+    mutable QPixmap cachedDocumentIcon;
+    mutable bool documentIconLooked = false;
 };

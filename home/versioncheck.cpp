@@ -3,6 +3,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QtNetwork/qtnetworkglobal.h>
+
+#if QT_CONFIG(ssl)
+#include <QSslConfiguration>
+#endif
 
 namespace {
 
@@ -31,6 +36,16 @@ QUrl updateCheckUrl()
     return QUrl(QStringLiteral("https://") + updateServer()
                     + QStringLiteral("/updates/tablora/version.json"),
                 QUrl::TolerantMode);
+}
+
+std::future<void> loadSecureTransportInBackground()
+{
+    return std::async(std::launch::async, [] {
+#if QT_CONFIG(ssl)
+        // The request asks for this same configuration, which is made once per process.
+        QSslConfiguration::defaultConfiguration();
+#endif
+    });
 }
 
 QUrl productPageUrl()
