@@ -5,7 +5,6 @@
 #include "board/boardwindow.h"
 #include "home/pagepictures.h"
 #include "home/projectdelegate.h"
-#include "home/versioncheck.h"
 #include "windowstyles.h"
 
 #include <QDir>
@@ -34,11 +33,8 @@ MainWindow::MainWindow(QWidget *parent)
 {
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
-    // The update request waits for its TLS library, which loads while the form is built.
-    std::future<void> secureTransport = loadSecureTransportInBackground();
     ui->setupUi(this);
     deferHiddenPagePictures(*ui);
-    secureTransport.wait();
     checkVersion();
     initializeUpdateAdvisorEffect();
     NavMain();

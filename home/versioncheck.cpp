@@ -3,11 +3,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QtNetwork/qtnetworkglobal.h>
-
-#if QT_CONFIG(ssl)
-#include <QSslConfiguration>
-#endif
 
 namespace {
 
@@ -36,16 +31,6 @@ QUrl updateCheckUrl()
     return QUrl(QStringLiteral("https://") + updateServer()
                     + QStringLiteral("/updates/tablora/version.json"),
                 QUrl::TolerantMode);
-}
-
-std::future<void> loadSecureTransportInBackground()
-{
-    return std::async(std::launch::async, [] {
-#if QT_CONFIG(ssl)
-        // The request asks for this same configuration, which is made once per process.
-        QSslConfiguration::defaultConfiguration();
-#endif
-    });
 }
 
 QUrl productPageUrl()

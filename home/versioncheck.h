@@ -4,8 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <future>
-
 // The program's own version, compared with the one the update server publishes.
 inline const QString currentVersion = QStringLiteral("1.0.2026");
 
@@ -19,11 +17,6 @@ QString publishedVersion(const QByteArray &replyBody);
 
 // Where the program asks for the latest version: the compiled-in update host over HTTPS.
 QUrl updateCheckUrl();
-
-// Loads the TLS library that an HTTPS request needs, on a thread of its own. Its first use
-// takes as long as building the home window; started first, the loading overlaps that work.
-// The future is ready once the library is loaded (or found missing).
-std::future<void> loadSecureTransportInBackground();
 
 // The product's web page, which the update advisor opens in the browser.
 QUrl productPageUrl();
