@@ -1,10 +1,10 @@
 #include "board/items/freedrawitem.h"
 
 #include "board/items/geometrychange.h"
+#include "board/items/paintedarea.h"
 #include "board/items/stackingchange.h"
 
 #include <QGraphicsScene>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
@@ -111,25 +111,6 @@ QVariant FreeDrawItem::itemChange(GraphicsItemChange change, const QVariant &val
     return QGraphicsPathItem::itemChange(change, value);
 }
 
-namespace {
-
-// The area being repainted, in the painter's logical coordinates; null when it is not known.
-// A view repaints through the paint engine's system clip, which the painter's own clip omits.
-QRectF repaintedArea(const QPainter *painter)
-{
-    QRectF area = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
-    const QPaintEngine *engine = painter->paintEngine();
-    bool invertible = false;
-    const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
-    if (engine && invertible && !engine->systemClip().isEmpty()) {
-        const QRectF exposed = toLogical.mapRect(QRectF(engine->systemClip().boundingRect()));
-        area = area.isNull() ? exposed : area.intersected(exposed);
-    }
-    return area;
-}
-
-} // namespace
-
 qreal FreeDrawItem::paintReach() const
 {
     const QPen &p = pen();
@@ -194,7 +175,9 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     painter->setPen(pen());
     painter->setBrush(Qt::NoBrush);
     // Only what lies inside the repainted area: a long stroke costs what its visible part costs.
-    const QRectF area = repaintedArea(painter);
+    const QRectF area = visiblePart(painter, boundingRect());
+    if (area.isEmpty())
+        return;
     if (StrokeRaster::suits(painter))
         raster.paint(painter, strokePath, index, pen(), boundingRect(), area, reach);
     else
