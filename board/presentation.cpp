@@ -20,17 +20,6 @@ constexpr int reminderFadeOutMs = 1000;
 constexpr QSize normalWindowSize(1200, 700);
 constexpr QRectF boardRect(0, 0, 1920, 1080);
 
-// The reminder's opacity effect, made on first use; the panel owns it.
-QGraphicsOpacityEffect *opacityOf(QWidget *panel)
-{
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(panel->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(panel);
-        panel->setGraphicsEffect(effect);
-    }
-    return effect;
-}
-
 } // namespace
 
 void BoardWindow::manejarPresentacion(int index)
@@ -70,7 +59,7 @@ void BoardWindow::manejarPresentacion(int index)
     view->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
 
     QWidget *reminder = ui->AdviseFS;
-    QGraphicsOpacityEffect *reminderOpacity = opacityOf(reminder);
+    QGraphicsOpacityEffect *reminderOpacity = opacityEffectOf(reminder);
     reminder->show();
     fadeOpacity(reminderOpacity, 0.0, 1.0, reminderFadeInMs);
     // Not cancelled by leaving full screen: it runs out on the panel, hidden by then.

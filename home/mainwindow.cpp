@@ -99,9 +99,19 @@ void MainWindow::NavHelp()
 
 void MainWindow::startProject()
 {
+    showBoard();
+}
+
+BoardWindow *MainWindow::board()
+{
     if (!boardWindow)
         boardWindow = new BoardWindow(this);
-    boardWindow->show();
+    return boardWindow;
+}
+
+void MainWindow::showBoard()
+{
+    board()->show();
     hide();
 }
 

@@ -60,6 +60,10 @@ private:
 
     // Opens a board file in the board window and shows that window instead of this one.
     void openBoardFile(const QString &path);
+    // The board window, made the first time it is needed.
+    BoardWindow *board();
+    // Shows the board window instead of this one.
+    void showBoard();
 
     // Paints the recent list's rows; kept apart from the list, which does not own its delegate.
     std::unique_ptr<ProjectDelegate> projectDelegate;

@@ -87,10 +87,9 @@ bool PagePictures::eventFilter(QObject *watched, QEvent *event)
 {
     // The show event comes before the page's first paint, and also when the page was shown
     // while its window was hidden and the window appears later.
-    if (event->type() == QEvent::Show && isWaiting()) {
+    if (event->type() == QEvent::Show) {
         for (const Picture &picture : std::as_const(pictures))
             picture.first->setPixmap(QPixmap(picture.second));
-        pictures.clear();
         watched->removeEventFilter(this);
         deleteLater();
     }

@@ -25,9 +25,6 @@ public:
     // Owned by page; goes once the pictures are set.
     PagePictures(QWidget *page, const QList<Picture> &pictures);
 
-    // Whether the pictures still wait for the page to be shown.
-    bool isWaiting() const { return !pictures.isEmpty(); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -9,14 +9,13 @@ const QPixmap &MainWindow::ProjectDelegate::documentIcon() const
 {
     // Looked up at the first row painted, not at start: searching the icon themes is slow, and
     // an empty list never needs it.
-    if (!documentIconLooked) {
+    if (!cachedDocumentIcon) {
         // Icon themes exist on some desktops only; elsewhere the embedded picture stands in.
         const QIcon icon = QIcon::fromTheme(QStringLiteral("document"),
                                             QIcon(QStringLiteral(":/img/tablodoc.png")));
         cachedDocumentIcon = icon.pixmap(QSize(45, 45), QIcon::Normal, QIcon::Off);
-        documentIconLooked = true;
     }
-    return cachedDocumentIcon;
+    return *cachedDocumentIcon;
 }
 
 void MainWindow::ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -28,7 +27,7 @@ void MainWindow::ProjectDelegate::paint(QPainter *painter, const QStyleOptionVie
     if (option.state.testFlag(QStyle::State_Selected))
         painter->fillRect(r, option.palette.highlight());
     else if (index.row() % 2 == 0)
-        painter->fillRect(r, QColor(QStringLiteral("#f5f5f5")));
+        painter->fillRect(r, QColor(0xf5, 0xf5, 0xf5));
 
     painter->drawPixmap(r.x() + 5, r.y() + 5, documentIcon());
 

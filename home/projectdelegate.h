@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 // Paints a recent board as a 60 px row: document icon, the file name in bold, and below it the
 // folder and the time of the last change. Rows are striped; no focus frame, no hover effect.
 class MainWindow::ProjectDelegate : public QStyledItemDelegate
@@ -20,6 +22,5 @@ private:
     // Every row shows the same one.
     const QPixmap &documentIcon() const;
 
-    mutable QPixmap cachedDocumentIcon;
-    mutable bool documentIconLooked = false;
+    mutable std::optional<QPixmap> cachedDocumentIcon;
 };

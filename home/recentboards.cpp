@@ -17,10 +17,11 @@ QList<RecentBoard> recentBoards(const QString &folder)
                                                   QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
     QList<RecentBoard> boards;
     boards.reserve(files.size());
+    // Every file lies in the one folder.
+    const QString folderPrefix = dir.absolutePath() + QStringLiteral(" - ");
     for (const QFileInfo &file : files) {
         boards.append({file.fileName(),
-                       file.absolutePath() + QStringLiteral(" - ")
-                           + file.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
+                       folderPrefix + file.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")),
                        file.absoluteFilePath()});
     }
     return boards;
@@ -39,8 +40,7 @@ void MainWindow::showProjects()
 {
     ui->listWidget->clear();
     // A failure is not reported; the list just stays empty.
-    if (!QDir(rootPath).exists())
-        QDir().mkpath(rootPath);
+    QDir().mkpath(rootPath);
 
     for (const RecentBoard &board : recentBoards(rootPath)) {
         auto *item = new QListWidgetItem(board.name);
@@ -64,11 +64,8 @@ void MainWindow::onProjectDoubleClicked(QListWidgetItem *item)
 
 void MainWindow::openBoardFile(const QString &path)
 {
-    if (!boardWindow)
-        boardWindow = new BoardWindow(this);
     // The load names the file in the board's label; a failed one leaves the label on the board's
     // previous file.
-    boardWindow->loadBoard(path);
-    boardWindow->show();
-    hide();
+    board()->loadBoard(path);
+    showBoard();
 }

@@ -47,19 +47,13 @@ void MainWindow::initializeUpdateAdvisorEffect()
 
 void MainWindow::showUpdateMessage()
 {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(ui->UpdateAdvisor->graphicsEffect());
-    if (!effect)
-        return;
     ui->UpdateAdvisor->show();
-    fadeOpacity(effect, 0.0, 1.0, advisorFadeMs);
+    fadeOpacity(opacityEffectOf(ui->UpdateAdvisor), 0.0, 1.0, advisorFadeMs);
 }
 
 void MainWindow::closeUpdateMessage()
 {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(ui->UpdateAdvisor->graphicsEffect());
-    if (!effect)
-        return;
-    QPropertyAnimation *fade = fadeOpacity(effect, 1.0, 0.0, advisorFadeMs);
+    QPropertyAnimation *fade = fadeOpacity(opacityEffectOf(ui->UpdateAdvisor), 1.0, 0.0, advisorFadeMs);
     connect(fade, &QPropertyAnimation::finished, ui->UpdateAdvisor, &QWidget::hide,
             Qt::DirectConnection);
 }

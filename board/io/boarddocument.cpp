@@ -162,9 +162,12 @@ QJsonObject boardItemRecord(const QGraphicsItem *item)
 {
     if (!item)
         return {};
-    if (const auto *note = dynamic_cast<const StickyNoteItem *>(item))
-        return noteRecord(note);
+    // The type number tells the kind before any cast; a note answers the generic number.
     switch (item->type()) {
+    case QGraphicsItem::UserType:
+        if (const auto *note = dynamic_cast<const StickyNoteItem *>(item))
+            return noteRecord(note);
+        return {};
     case QGraphicsPathItem::Type: {
         // A drawn stroke keeps its current path itself; the toolkit's copy may be older.
         const auto *pathItem = static_cast<const QGraphicsPathItem *>(item);
