@@ -1,14 +1,30 @@
 #pragma once
 
 #include "board/boardwindow.h"
+#include "userinput.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QPushButton>
 #include <QWindow>
 #include <QtTest>
 
 #include <memory>
+
+// The board window's parts that tests look at, by the names its form gives them.
+inline QGraphicsView *boardView(const BoardWindow &board)
+{
+    return board.findChild<QGraphicsView *>(QStringLiteral("PizarraMain"));
+}
+inline QGraphicsScene *boardScene(const BoardWindow &board)
+{
+    return boardView(board)->scene();
+}
+inline QString boardNameText(const BoardWindow &board)
+{
+    return board.findChild<QLabel *>(QStringLiteral("NombreProyectoTxt"))->text();
+}
 
 // A shown board window driven the way a user drives it: buttons clicked and the mouse used
 // through the window, at viewport positions clear of the floating panels.
@@ -23,15 +39,11 @@ public:
 
     bool exposed() { return QTest::qWaitForWindowExposed(board.get()); }
 
-    QGraphicsView *view() const { return board->findChild<QGraphicsView *>("PizarraMain"); }
+    QGraphicsView *view() const { return boardView(*board); }
     QGraphicsScene *scene() const { return view()->scene(); }
     QPushButton *button(const char *name) const { return board->findChild<QPushButton *>(name); }
 
-    void click(const char *name)
-    {
-        QPushButton *target = button(name);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, target->mapTo(board.get(), target->rect().center()));
-    }
+    void click(const char *name) { clickThroughWindow(button(name)); }
 
     void press(QPoint at, Qt::MouseButton which = Qt::LeftButton)
     {

@@ -2,6 +2,7 @@
 #include "board/boardwindow.h"
 #include "board/io/boarddocument.h"
 #include "boarditemsummary.h"
+#include "boardtesting.h"
 #include "userinput.h"
 
 #include <QDir>
@@ -142,12 +143,12 @@ void tst_BoardFile::cleanup()
 
 QGraphicsScene &tst_BoardFile::scene() const
 {
-    return *board->findChild<QGraphicsView *>(QStringLiteral("PizarraMain"))->scene();
+    return *boardScene(*board);
 }
 
 QString tst_BoardFile::label() const
 {
-    return board->findChild<QLabel *>(QStringLiteral("NombreProyectoTxt"))->text();
+    return boardNameText(*board);
 }
 
 // A board opened from "antes.tbrx" holding one note, for the cases that must leave it as it is.

@@ -2,6 +2,8 @@
 #include "board/boardwindow.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
+#include "boardtesting.h"
+#include "hometesting.h"
 #include "userinput.h"
 
 #include <QFileDialog>
@@ -65,9 +67,8 @@ private:
 
 void tst_BoardFlows::init()
 {
-    home = std::make_unique<QTemporaryDir>();
+    home = freshHome();
     QVERIFY(home->isValid());
-    qputenv("HOME", home->path().toLocal8Bit());
     homeWindow = std::make_unique<MainWindow>();
     board = std::make_unique<BoardWindow>(homeWindow.get());
     board->show();
@@ -83,7 +84,7 @@ void tst_BoardFlows::cleanup()
 
 QGraphicsScene *tst_BoardFlows::scene() const
 {
-    return board->findChild<QGraphicsView *>("PizarraMain")->scene();
+    return boardScene(*board);
 }
 
 // Items that the user placed; a note's text is a child item of its own.
@@ -96,7 +97,7 @@ int tst_BoardFlows::boardItems() const
 
 QString tst_BoardFlows::label() const
 {
-    return board->findChild<QLabel *>("NombreProyectoTxt")->text();
+    return boardNameText(*board);
 }
 
 void tst_BoardFlows::putNote()

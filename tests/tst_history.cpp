@@ -64,6 +64,18 @@ void letSceneReport()
     QCoreApplication::processEvents();
 }
 
+// What a fresh sort of the whole scene gives, without the snapshot's cached stacking order.
+BoardSnapshot freshSnapshot(const QGraphicsScene &scene)
+{
+    BoardSnapshot sorted;
+    ItemState state;
+    for (const QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
+        if (recordItem(item, state))
+            sorted.append(state);
+    }
+    return sorted;
+}
+
 } // namespace
 
 class tst_History : public QObject
@@ -285,13 +297,7 @@ void tst_History::snapshotFollowsStackingChanges()
         break;
     }
 
-    // What a fresh sort of the whole scene gives.
-    BoardSnapshot sorted;
-    ItemState state;
-    for (const QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
-        if (recordItem(item, state))
-            sorted.append(state);
-    }
+    const BoardSnapshot sorted = freshSnapshot(scene);
     QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
     QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
 }
@@ -323,15 +329,6 @@ void tst_History::unchangedRecordsReusedOnlyWhileTrue()
     auto *picture = new ResizablePixmapItem(filled(QSize(30, 20), Qt::green));
     for (QGraphicsItem *item : std::initializer_list<QGraphicsItem *>{note, stroke, arrow, picture})
         scene.addItem(item);
-    auto fresh = [&] {
-        BoardSnapshot sorted;
-        ItemState state;
-        for (const QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
-            if (recordItem(item, state))
-                sorted.append(state);
-        }
-        return sorted;
-    };
     const BoardSnapshot before = takeSnapshot(scene);
 
     switch (change) {
@@ -365,7 +362,7 @@ void tst_History::unchangedRecordsReusedOnlyWhileTrue()
     }
 
     const BoardSnapshot after = takeSnapshot(scene);
-    const BoardSnapshot expected = fresh();
+    const BoardSnapshot expected = freshSnapshot(scene);
     QCOMPARE(after.size(), expected.size());
     for (qsizetype i = 0; i < after.size(); ++i) {
         QVERIFY2(::sameItemState(after.at(i), expected.at(i)), qPrintable(after.at(i).type));
@@ -412,7 +409,7 @@ void tst_History::freshBoardHasNothingToUndo()
     d->click("ModoRehacer");
     QVERIFY(d->scene()->items().isEmpty());
     QVERIFY(!d->board->isModified());
-    QCOMPARE(d->board->findChild<QLabel *>("NombreProyectoTxt")->text(), QStringLiteral("Pizarra1.trbx"));
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Pizarra1.trbx"));
 }
 
 void tst_History::firstNoteCannotBeUndone()

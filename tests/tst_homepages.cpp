@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "home/mainwindow.h"
+#include "hometesting.h"
 #include "userinput.h"
 
 #include <QCheckBox>
@@ -165,9 +166,8 @@ void tst_HomePages::initTestCase()
 
 void tst_HomePages::init()
 {
-    home = std::make_unique<QTemporaryDir>();
+    home = freshHome();
     QVERIFY(home->isValid());
-    qputenv("HOME", home->path().toLocal8Bit());
     makeWindow();
     confirmationSeen = false;
 }

@@ -1,6 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
 #include "home/mainwindow.h"
+#include "hometesting.h"
 #include "userinput.h"
 
 #include <QLabel>
@@ -35,9 +36,8 @@ private:
 
 void tst_MainWindow::init()
 {
-    home = std::make_unique<QTemporaryDir>();
+    home = freshHome();
     QVERIFY(home->isValid());
-    qputenv("HOME", home->path().toLocal8Bit());
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,6 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "home/mainwindow.h"
 #include "home/pagepictures.h"
+#include "hometesting.h"
 #include "userinput.h"
 
 #include <QAbstractButton>
@@ -46,8 +47,8 @@ QImage imageOf(const QString &path)
 
 void tst_PagePictures::init()
 {
-    home = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", home->path().toLocal8Bit());
+    home = freshHome();
+    QVERIFY(home->isValid());
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

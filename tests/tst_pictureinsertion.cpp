@@ -1,6 +1,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
 #include "board/items/resizablepixmapitem.h"
+#include "boardtesting.h"
 #include "userinput.h"
 
 #include <QFileDialog>
@@ -46,7 +47,7 @@ void tst_PictureInsertion::cleanup()
 
 QGraphicsScene *tst_PictureInsertion::scene() const
 {
-    return board->findChild<QGraphicsView *>("PizarraMain")->scene();
+    return boardScene(*board);
 }
 
 void tst_PictureInsertion::expectCursorTool() const

@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
+#include "boardtesting.h"
 #include "userinput.h"
 
 #include <QAbstractItemView>
@@ -32,7 +33,7 @@ private:
     void choosePresentation();
     void press(Qt::Key key);
     void verifyBoardFitted();
-    QGraphicsView *view() const { return board->findChild<QGraphicsView *>("PizarraMain"); }
+    QGraphicsView *view() const { return boardView(*board); }
     QComboBox *presentBox() const { return board->findChild<QComboBox *>("Presentar"); }
     QWidget *reminder() const { return board->findChild<QWidget *>("AdviseFS"); }
     static QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }

@@ -2,6 +2,8 @@
 #include "board/boardwindow.h"
 #include "home/mainwindow.h"
 #include "home/recentboards.h"
+#include "boardtesting.h"
+#include "hometesting.h"
 #include "userinput.h"
 
 #include <QFileDialog>
@@ -46,9 +48,8 @@ private:
 
 void tst_RecentBoards::init()
 {
-    home = std::make_unique<QTemporaryDir>();
+    home = freshHome();
     QVERIFY(home->isValid());
-    qputenv("HOME", home->path().toLocal8Bit());
     QVERIFY(QDir().mkpath(dataFolder()));
 }
 
@@ -104,7 +105,7 @@ BoardWindow *tst_RecentBoards::theBoardWindow()
 
 QString tst_RecentBoards::boardLabel()
 {
-    return theBoardWindow()->findChild<QLabel *>("NombreProyectoTxt")->text();
+    return boardNameText(*theBoardWindow());
 }
 
 void tst_RecentBoards::boardFilesNewestFirst()

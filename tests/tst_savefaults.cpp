@@ -4,6 +4,7 @@
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
+#include "boardtesting.h"
 #include "userinput.h"
 
 #include <QGraphicsScene>
@@ -31,11 +32,6 @@ static const char faultedSaveBoard[] = "TABLORA_FAULTED_SAVE_BOARD";
 
 namespace {
 
-QGraphicsScene *sceneOf(BoardWindow &board)
-{
-    return board.findChild<QGraphicsView *>()->scene();
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -46,10 +42,10 @@ QByteArray readFile(const QString &path)
 QStringList boardState(BoardWindow &board)
 {
     QStringList state{board.filePath(),
-                      board.findChild<QLabel *>(QStringLiteral("NombreProyectoTxt"))->text(),
+                      boardNameText(board),
                       board.isModified() ? QStringLiteral("modified") : QStringLiteral("clean"),
                       board.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")};
-    for (const QGraphicsItem *item : sceneOf(board)->items(Qt::DescendingOrder)) {
+    for (const QGraphicsItem *item : boardScene(board)->items(Qt::DescendingOrder)) {
         state << QStringLiteral("type %1 at %2,%3 z %4 size %5x%6")
                      .arg(item->type())
                      .arg(item->pos().x())
@@ -102,7 +98,7 @@ void FaultedSave::init()
     }
     auto *picture = new ResizablePixmapItem(QPixmap::fromImage(noise));
     picture->setPos(300, 100);
-    sceneOf(*board)->addItem(picture);
+    boardScene(*board)->addItem(picture);
     board->setModified(true);
 }
 
@@ -234,8 +230,8 @@ void tst_SaveFaults::savingUnderFault()
         auto *note = new StickyNoteItem;
         note->setPos(120, 80);
         note->setText(QStringLiteral("Repaso del lunes"));
-        sceneOf(board)->addItem(note);
-        sceneOf(board)->addItem(new ArrowLineItem(QPointF(400, 300), QPointF(700, 420)));
+        boardScene(board)->addItem(note);
+        boardScene(board)->addItem(new ArrowLineItem(QPointF(400, 300), QPointF(700, 420)));
         QVERIFY(board.writeBoardFile(path));
     }
     const QByteArray saved = readFile(path);
