@@ -111,6 +111,7 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
 
     // Bottom-most first, as the base class would; units partly behind others are clipped to
     // what still shows of them.
+    const QTransform toLogical = device.inverted();
     QList<QGraphicsItem *> batch;
     auto flush = [&] {
         if (!batch.isEmpty())
@@ -126,7 +127,6 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         }
         flush();
         painter->save();
-        const QTransform toLogical = device.inverted();
         QGraphicsItem *unit = units[i];
         // What shows of a unit is mostly a thin L beside a moved note. Painted a rectangle at a
         // time, with a plain rectangular clip, the items fill only those few pixels; the
