@@ -1,12 +1,13 @@
 #include "board/boardwindow.h"
-#include "ui_boardwindow.h"
+
+#include "board/drawingtools.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 
 void BoardWindow::saveHistoryState()
 {
-    recordSnapshot(undoStack, redoStack, takeSnapshot(*scene), maxHistorySteps);
+    history->saveState();
 }
 
 bool BoardWindow::isSameState(const QList<ItemState> &a, const QList<ItemState> &b) const
@@ -21,36 +22,26 @@ QGraphicsItem *BoardWindow::createItemFromState(const ItemState &state)
 
 void BoardWindow::undoMode()
 {
-    // The newest snapshot is what the board shows; stepping back needs one before it.
-    if (undoStack.size() < 2)
-        return;
-    redoStack.append(undoStack.takeLast());
-    restoreSnapshot(undoStack.constLast());
+    // Undo in the middle of a gesture first ends it, so that it takes back the gesture itself.
+    tools->cancelGesture();
+    restoreSnapshot(history->undo());
 }
 
 void BoardWindow::redoMode()
 {
-    if (redoStack.isEmpty())
-        return;
-    undoStack.append(redoStack.takeLast());
-    restoreSnapshot(undoStack.constLast());
+    tools->cancelGesture();
+    restoreSnapshot(history->redo());
 }
 
-void BoardWindow::restoreSnapshot(const BoardSnapshot &snapshot)
+void BoardWindow::restoreSnapshot(const std::optional<BoardSnapshot> &snapshot)
 {
-    rebuildScene(*scene, snapshot);
-    // Undo and redo can be reached from the keyboard in the middle of a drag; the stroke or line
-    // being drawn went with the old items, so that drag ends here.
-    if (currentStroke || currentLine) {
-        ui->PizarraMain->releaseMouse();
-        currentStroke = nullptr;
-        currentLine = nullptr;
-    }
+    if (!snapshot)
+        return;
+    rebuildScene(*scene, *snapshot);
     setModified(true);
 }
 
 void BoardWindow::clearHistory()
 {
-    undoStack.clear();
-    redoStack.clear();
+    history->restart();
 }

@@ -2,6 +2,7 @@
 #include "ui_boardwindow.h"
 
 #include "board/boardscene.h"
+#include "board/drawingtools.h"
 #include "board/items/imageplacement.h"
 #include "board/items/resizablepixmapitem.h"
 #include "windowstyles.h"
@@ -34,8 +35,9 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     , ui(new Ui::BoardWindow)
     , locale(QLocale::Spanish, QLocale::Mexico)
     , homeWindow(homeWindow)
-    , toolMode(ToolMode::Cursor)
     , scene(nullptr)
+    , tools(nullptr)
+    , history(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -49,6 +51,8 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     // clipped far more cheaply, for the few pixels more it covers.
     ui->PizarraMain->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     scene->setSceneRect(0, 0, 1920, 1080);
+    tools = new DrawingTools(ui->PizarraMain, scene, this);
+    history = new BoardHistory(scene, this);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -85,6 +89,13 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &BoardWindow::saveHistoryState);
     connect(scene, &QGraphicsScene::changed, this, &BoardWindow::saveHistoryState);
     connect(scene, &QGraphicsScene::selectionChanged, this, &BoardWindow::reactToSelection);
+
+    connect(tools, &DrawingTools::gestureStarted, history, &BoardHistory::beginGesture);
+    connect(tools, &DrawingTools::gestureEnded, history, &BoardHistory::endGesture);
+    connect(tools, &DrawingTools::toolFinished, this, &BoardWindow::setCursorMode);
+    connect(tools, &DrawingTools::itemErased, this, [this] { setModified(true); });
+    // The baseline of a new, opened or left board is no change; every step after it is.
+    connect(history, &BoardHistory::stepRecorded, this, [this] { setModified(true); });
 }
 
 BoardWindow::~BoardWindow()
@@ -108,9 +119,17 @@ void BoardWindow::updateProjectNameLabel()
     ui->NombreProyectoTxt->setText(projectNameLabelText(currentFilePath, modified));
 }
 
+bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // On the view itself, not its viewport: the tools see the presses that no item took.
+    if (watched == ui->PizarraMain && tools->viewEvent(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void BoardWindow::switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor)
 {
-    toolMode = mode;
+    tools->setMode(mode);
     setWindowTitle(title);
     ui->PizarraMain->setCursor(cursor);
     // A click has already toggled the clicked button; force the states so only this tool is checked.

@@ -3,15 +3,13 @@
 #include "board/history.h"
 #include "board/toolmode.h"
 
-#include <QLineF>
 #include <QLocale>
 #include <QMainWindow>
-#include <QPainterPath>
-#include <QPointF>
 #include <QString>
 
-class ArrowLineItem;
-class FreeDrawItem;
+#include <optional>
+
+class DrawingTools;
 class MainWindow;
 class QDateTime;
 class QGraphicsItem;
@@ -48,7 +46,7 @@ public:
     bool writeBoardFile(const QString &path);
     void loadBoard(const QString &path);
 
-    // Empties both history stacks; a history belongs to one board.
+    // A history belongs to one board: it starts anew from the board as it is now.
     void clearHistory();
 
     bool isSameState(const QList<ItemState> &a, const QList<ItemState> &b) const;
@@ -86,25 +84,15 @@ private:
     Ui::BoardWindow *ui;
     QLocale locale;
     MainWindow *homeWindow;
-    ToolMode toolMode;
     QGraphicsScene *scene;
     QString currentFilePath;
-    FreeDrawItem *currentStroke = nullptr;
-    QPainterPath currentPath;
-    ArrowLineItem *currentLine = nullptr;
-    QPointF lineStart;
     bool isPresenting = false;
-    QPointF eraseStart;
-    QList<QList<ItemState>> undoStack;
-    QList<QList<ItemState>> redoStack;
-    int maxHistorySteps = 10;
+    // The tool mode and the drags in progress live in the tools, the two stacks in the history.
+    DrawingTools *tools;
+    BoardHistory *history;
 
-    // Edit history and the drawing tools.
-    void restoreSnapshot(const BoardSnapshot &snapshot);
-    bool pressTool(const QPointF &point);
-    bool moveTool(const QPointF &point, Qt::MouseButtons buttons);
-    bool releaseTool(const QPointF &point);
-    void eraseItems(const QList<QGraphicsItem *> &found);
+    // Shows the snapshot that undo or redo stepped to, if any.
+    void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);
 
     // Save and leave flows; each tells whether the board may go on (saved, or nothing to lose).
     bool saveUnderChosenName();

@@ -1,13 +1,13 @@
-#include "board/boardwindow.h"
-#include "ui_boardwindow.h"
-
 #include "board/drawingtools.h"
+
 #include "board/items/arrowlineitem.h"
+#include "board/items/boarditem.h"
 #include "board/items/freedrawitem.h"
 #include "board/items/stickynoteitem.h"
 
-#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -23,46 +23,77 @@ QRectF spannedRect(const QPointF &corner, const QPointF &oppositeCorner)
     return QRectF(corner, oppositeCorner).normalized();
 }
 
-bool isErasable(const QGraphicsItem *item)
+DrawingTools::DrawingTools(QGraphicsView *view, QGraphicsScene *scene, QObject *parent)
+    : QObject(parent)
+    , view(view)
+    , scene(scene)
 {
-    return dynamic_cast<const StickyNoteItem *>(item) || dynamic_cast<const QGraphicsPixmapItem *>(item)
-        || dynamic_cast<const ArrowLineItem *>(item) || dynamic_cast<const FreeDrawItem *>(item);
+    view->viewport()->installEventFilter(this);
 }
 
-// Installed on the view itself, not its viewport: presses arrive here only when no item took them,
-// and the moves and the release of a tool's drag arrive through the view's mouse grab.
-bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
+bool DrawingTools::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != ui->PizarraMain)
-        return QMainWindow::eventFilter(watched, event);
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
-        && type != QEvent::MouseButtonRelease) {
-        return QMainWindow::eventFilter(watched, event);
+    if (watched != view->viewport())
+        return QObject::eventFilter(watched, event);
+    // Seen before the scene: a press starts the gesture before an item changes, and the release
+    // ends it after the last move, which is all an item changes in a drag.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            startGesture();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            endGesture();
+        break;
+    case QEvent::MouseMove:
+        // A release that went elsewhere (a menu or dialog took the mouse) must not leave the
+        // board without snapshots for good.
+        if (!static_cast<QMouseEvent *>(event)->buttons().testFlag(Qt::LeftButton))
+            endGesture();
+        break;
+    default:
+        break;
     }
+    return QObject::eventFilter(watched, event);
+}
 
+// Presses arrive here only when no item took them, and the moves and the release of a tool's
+// drag arrive through the view's mouse grab.
+bool DrawingTools::viewEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     const auto *mouse = static_cast<const QMouseEvent *>(event);
     // The view has no frame, so its coordinates are its viewport's.
-    const QPointF point = ui->PizarraMain->mapToScene(nearestPixel(mouse->position()));
-    bool handled = false;
-    if (type == QEvent::MouseButtonPress)
-        handled = mouse->button() == Qt::LeftButton && pressTool(point);
-    else if (type == QEvent::MouseMove)
-        handled = moveTool(point, mouse->buttons());
-    else
-        handled = mouse->button() == Qt::LeftButton && releaseTool(point);
-    return handled || QMainWindow::eventFilter(watched, event);
+    const QPointF point = view->mapToScene(nearestPixel(mouse->position()));
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        startGesture();
+        return pressTool(point);
+    }
+    if (type == QEvent::MouseMove)
+        return moveTool(point, mouse->buttons());
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const bool handled = releaseTool(point);
+    endGesture();
+    return handled;
 }
 
-bool BoardWindow::pressTool(const QPointF &point)
+bool DrawingTools::pressTool(const QPointF &point)
 {
     switch (toolMode) {
     case ToolMode::Pen:
-        ui->PizarraMain->grabMouse();
+        view->grabMouse();
         currentPath = QPainterPath(point);
         currentStroke = new FreeDrawItem(nullptr);
         currentStroke->setColor(Qt::black);
         currentStroke->setWidth(2);
+        currentStroke->startDrawing();
         scene->addItem(currentStroke);
         return true;
     case ToolMode::PostIt: {
@@ -76,11 +107,11 @@ bool BoardWindow::pressTool(const QPointF &point)
         currentLine = new ArrowLineItem(point, point, nullptr);
         scene->addItem(currentLine);
         lineStart = point;
-        ui->PizarraMain->grabMouse();
+        view->grabMouse();
         return true;
     case ToolMode::Erase:
         eraseStart = point;
-        ui->PizarraMain->grabMouse();
+        view->grabMouse();
         return true;
     case ToolMode::Cursor:
     case ToolMode::Image:
@@ -89,7 +120,7 @@ bool BoardWindow::pressTool(const QPointF &point)
     return false;
 }
 
-bool BoardWindow::moveTool(const QPointF &point, Qt::MouseButtons buttons)
+bool DrawingTools::moveTool(const QPointF &point, Qt::MouseButtons buttons)
 {
     if (toolMode == ToolMode::Pen && currentStroke) {
         currentPath.lineTo(point);
@@ -101,53 +132,90 @@ bool BoardWindow::moveTool(const QPointF &point, Qt::MouseButtons buttons)
         return true;
     }
     if (toolMode == ToolMode::Erase && buttons.testFlag(Qt::LeftButton)) {
-        eraseItems(scene->items(spannedRect(eraseStart, point), Qt::IntersectsItemShape,
-                                Qt::DescendingOrder, QTransform()));
+        eraseItems(scene->items(spannedRect(eraseStart, point), Qt::IntersectsItemShape, Qt::DescendingOrder,
+                                QTransform()));
         return true;
     }
     return false;
 }
 
-bool BoardWindow::releaseTool(const QPointF &point)
+bool DrawingTools::releaseTool(const QPointF &point)
 {
     if (toolMode == ToolMode::Pen && currentStroke) {
-        ui->PizarraMain->releaseMouse();
-        currentStroke = nullptr;
-        saveHistoryState();
-        setCursorMode();
+        finishDrag();
+        endGesture();
+        emit toolFinished();
         return true;
     }
     if (toolMode == ToolMode::Line && currentLine) {
         currentLine->setLine(QLineF(lineStart, point));
-        currentLine->setFlag(QGraphicsItem::ItemIsMovable);
-        currentLine->setFlag(QGraphicsItem::ItemIsSelectable);
-        currentLine = nullptr;
-        ui->PizarraMain->releaseMouse();
-        saveHistoryState();
-        setCursorMode();
+        finishDrag();
+        endGesture();
+        emit toolFinished();
         return true;
     }
     if (toolMode == ToolMode::Erase) {
         // A rectangle without area finds nothing, so a click erases what lies under it.
-        if (point == eraseStart) {
-            eraseItems(scene->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder,
-                                    QTransform()));
-        }
-        ui->PizarraMain->releaseMouse();
-        saveHistoryState();
-        setCursorMode();
+        if (point == eraseStart)
+            eraseItems(scene->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform()));
+        finishDrag();
+        endGesture();
+        emit toolFinished();
         return true;
     }
     return false;
 }
 
-void BoardWindow::eraseItems(const QList<QGraphicsItem *> &found)
+void DrawingTools::finishDrag()
+{
+    if (currentStroke) {
+        currentStroke->finishDrawing();
+        currentStroke = nullptr;
+    }
+    if (currentLine) {
+        currentLine->setFlag(QGraphicsItem::ItemIsMovable);
+        currentLine->setFlag(QGraphicsItem::ItemIsSelectable);
+        currentLine = nullptr;
+    }
+    if (QWidget::mouseGrabber() == view)
+        view->releaseMouse();
+}
+
+void DrawingTools::eraseItems(const QList<QGraphicsItem *> &found)
 {
     for (QGraphicsItem *item : found) {
         if (!isErasable(item))
             continue;
         scene->removeItem(item);
         delete item;
-        setModified(true);
+        emit itemErased();
     }
+}
+
+void DrawingTools::startGesture()
+{
+    if (inGesture)
+        return;
+    inGesture = true;
+    emit gestureStarted();
+}
+
+void DrawingTools::endGesture()
+{
+    // A tool's drag never outlives its gesture, whatever tool is chosen meanwhile.
+    finishDrag();
+    if (!inGesture)
+        return;
+    inGesture = false;
+    emit gestureEnded();
+}
+
+void DrawingTools::cancelGesture()
+{
+    if (!inGesture)
+        return;
+    endGesture();
+    // The rest of a drag that the button still holds is a gesture of its own.
+    if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+        startGesture();
 }

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "board/toolmode.h"
+
+#include <QObject>
+#include <QPainterPath>
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
 
+class ArrowLineItem;
+class FreeDrawItem;
+class QEvent;
 class QGraphicsItem;
+class QGraphicsScene;
+class QGraphicsView;
 
 // The pixel a pointer position falls on: each coordinate to the nearest integer, halves away from zero.
 QPoint nearestPixel(const QPointF &position);
@@ -12,5 +21,56 @@ QPoint nearestPixel(const QPointF &position);
 // The rectangle spanned by two corners, whichever way the pointer went from the first.
 QRectF spannedRect(const QPointF &corner, const QPointF &oppositeCorner);
 
-// Notes, pictures, lines and strokes; the eraser leaves anything else (a note's text goes with its note).
-bool isErasable(const QGraphicsItem *item);
+// The board's pointer input: the current tool, the pen, line and eraser drags, and the gestures
+// the history counts as one step each: everything from a left press on the board to its release,
+// whether a tool or an item (a dragged note, line or picture, a picture's handle) takes it.
+class DrawingTools : public QObject
+{
+    Q_OBJECT
+
+public:
+    DrawingTools(QGraphicsView *view, QGraphicsScene *scene, QObject *parent = nullptr);
+
+    ToolMode mode() const { return toolMode; }
+    void setMode(ToolMode mode) { toolMode = mode; }
+
+    // The board window's filter on the view passes the view's events here; true for an event
+    // that a tool handled.
+    bool viewEvent(QEvent *event);
+
+    bool gestureInProgress() const { return inGesture; }
+    // Ends the gesture in progress where it is: a stroke or line stays as drawn so far, the mouse
+    // is let go. A button still held goes on as a gesture of its own.
+    void cancelGesture();
+
+signals:
+    void gestureStarted();
+    void gestureEnded();
+    // A pen, line or eraser drag is over: the tool has been used once.
+    void toolFinished();
+    void itemErased();
+
+protected:
+    // Watches the viewport, where presses on items and their drags go; takes nothing from it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void startGesture();
+    void endGesture();
+    bool pressTool(const QPointF &point);
+    bool moveTool(const QPointF &point, Qt::MouseButtons buttons);
+    bool releaseTool(const QPointF &point);
+    // Lets the stroke or line being drawn go, and the mouse with it.
+    void finishDrag();
+    void eraseItems(const QList<QGraphicsItem *> &found);
+
+    QGraphicsView *view;
+    QGraphicsScene *scene;
+    ToolMode toolMode = ToolMode::Cursor;
+    FreeDrawItem *currentStroke = nullptr;
+    QPainterPath currentPath;
+    ArrowLineItem *currentLine = nullptr;
+    QPointF lineStart;
+    QPointF eraseStart;
+    bool inGesture = false;
+};

@@ -1,51 +1,99 @@
 #pragma once
 
-#include <QColor>
+#include "board/items/boarditem.h"
+
 #include <QList>
-#include <QPainterPath>
-#include <QPointF>
-#include <QString>
-#include <QVariant>
+#include <QObject>
 
-#include <utility>
+#include <optional>
 
-class QGraphicsItem;
 class QGraphicsScene;
-
-// One board item's record in a history snapshot: its kind, position and one kind-specific value.
-struct ItemState
-{
-    QString type;
-    QPointF pos;
-    QVariant data;
-};
 
 // A whole board, topmost item first.
 using BoardSnapshot = QList<ItemState>;
 
-// What a stroke's record holds: its path and its pen colour.
-using StrokeRecord = std::pair<QPainterPath, QColor>;
-
-// The record of one board item; false for items of any other class, which have no record.
-bool recordItem(const QGraphicsItem *item, ItemState &state);
-
-// Every board item of the scene, topmost first. Paths and pictures are shared with the items, not copied.
+// Every board item of the scene, topmost first, each record taken afresh.
 BoardSnapshot takeSnapshot(const QGraphicsScene &scene);
-
-// Two records stand for the same item state; shared paths and pictures compare without being walked.
-bool sameItemState(const ItemState &a, const ItemState &b);
 
 // Same records in the same order.
 bool sameSnapshot(const BoardSnapshot &a, const BoardSnapshot &b);
 
-// A new item built from a record, in no scene; null for an unknown kind or a null picture.
-QGraphicsItem *itemFromState(const ItemState &state);
-
 // Empties the scene and fills it from the snapshot so that its stacking equals the recorded one.
 void rebuildScene(QGraphicsScene &scene, const BoardSnapshot &snapshot);
 
-// Appends the snapshot unless it equals the newest one (or, with no history yet, shows an empty
-// board), keeping at most maxSteps snapshots; a new snapshot empties redoStack. Returns whether it
-// was appended.
-bool recordSnapshot(QList<BoardSnapshot> &undoStack, QList<BoardSnapshot> &redoStack,
-                    const BoardSnapshot &snapshot, int maxSteps);
+// Takes snapshots of one scene, reusing the records of items that did not change since the
+// snapshot before: on a full board one item changes between two snapshots, and reading every
+// note's text and every picture again would cost far more than the rest.
+class SceneSnapshots
+{
+public:
+    explicit SceneSnapshots(const QGraphicsScene *scene);
+
+    BoardSnapshot take();
+    // sameSnapshot(), looking only where the records differ when a and b are the last two taken.
+    bool same(const BoardSnapshot &a, const BoardSnapshot &b) const;
+    // The places where two snapshots of equal length differ, at most limit of them.
+    QList<qsizetype> differences(const BoardSnapshot &a, const BoardSnapshot &b, qsizetype limit) const;
+
+private:
+    struct Entry
+    {
+        const QGraphicsItem *item;
+        BoardItemKind kind;
+        bool operator==(const Entry &other) const { return item == other.item && kind == other.kind; }
+    };
+
+    const QGraphicsScene *scene;
+    QList<Entry> entries;
+    BoardSnapshot records;
+    // The snapshot taken before records, when both came from the same items in the same order,
+    // and the places where records differ from it.
+    BoardSnapshot previous;
+    QList<qsizetype> changed;
+};
+
+// The edit history of one board: up to ten snapshots to step back through and the ones undone.
+// A gesture (a press on the board until its release) records one snapshot at its end, and typing
+// in one note makes one step, however many changes the scene reports meanwhile.
+class BoardHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BoardHistory(const QGraphicsScene *scene, QObject *parent = nullptr);
+
+    // Takes a snapshot and records it by the rule, unless a gesture goes on.
+    void saveState();
+    void beginGesture();
+    // Records the gesture's snapshot; nothing when no gesture was going on.
+    void endGesture();
+    bool gestureInProgress() const { return inGesture; }
+
+    // Starts anew from the board as it is now, which marks nothing: a new, opened or left board.
+    void restart();
+
+    // The snapshot that the board must show after stepping back or forth; none when there is
+    // no step to take.
+    std::optional<BoardSnapshot> undo();
+    std::optional<BoardSnapshot> redo();
+
+    const QList<BoardSnapshot> &undoSteps() const { return undoStack; }
+    const QList<BoardSnapshot> &redoSteps() const { return redoStack; }
+
+signals:
+    // A snapshot that differs from the newest was recorded: the board has changed.
+    void stepRecorded();
+
+private:
+    void record(const BoardSnapshot &snapshot);
+    // The note whose text alone changed between the two newest snapshots, or -1.
+    qsizetype textEditedByNewestStep() const;
+
+    SceneSnapshots snapshots;
+    QList<BoardSnapshot> undoStack;
+    QList<BoardSnapshot> redoStack;
+    int maxHistorySteps = 10;
+    bool inGesture = false;
+    // Where in the newest snapshot the note lies that the newest step typed into; -1 for none.
+    qsizetype typingAt = -1;
+};

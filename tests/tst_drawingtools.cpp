@@ -116,8 +116,10 @@ void tst_DrawingTools::penStroke()
     QCOMPARE(strokes.first()->path(), expected);
     QCOMPARE(strokes.first()->getColor(), QColor(Qt::black));
     QCOMPARE(strokes.first()->pen().widthF(), 2.0);
+    // Once the pen is up the toolkit's copy of the path is the stroke's own.
+    QCOMPARE(strokes.first()->QGraphicsPathItem::path(), expected);
     QVERIFY(d->inCursorTool());
-    QVERIFY(!d->board->isModified());
+    QVERIFY(d->board->isModified());
 
     // The mouse is free again: the next click reaches its button.
     d->click("ModoLapiz");
@@ -173,7 +175,7 @@ void tst_DrawingTools::line()
                                 | QGraphicsItem::ItemSendsGeometryChanges);
     QVERIFY(!line->isSelected());
     QVERIFY(d->inCursorTool());
-    QVERIFY(!d->board->isModified());
+    QVERIFY(d->board->isModified());
 }
 
 void tst_DrawingTools::notesFromClicks()
@@ -194,7 +196,7 @@ void tst_DrawingTools::notesFromClicks()
     }
     QVERIFY(d->button("ModoPostIt")->isChecked());
     QCOMPARE(d->board->windowTitle(), QStringLiteral("Orvek Tablora - Modo PostIt de cuadro de texto"));
-    QVERIFY(!d->board->isModified());
+    QVERIFY(d->board->isModified());
 }
 
 void tst_DrawingTools::eraserClick_data()
@@ -211,6 +213,8 @@ void tst_DrawingTools::eraserClick()
     QFETCH(QPoint, at);
     QFETCH(int, strokesLeft);
     addStroke(QPoint(200, 200), QPoint(400, 200));
+    // The stroke is the board as opened, no change of its own.
+    d->board->clearHistory();
 
     d->click("ModoBorrador");
     d->clickAt(at);
@@ -336,22 +340,24 @@ void tst_DrawingTools::undoDuringStrokeEndsIt()
     d->press(QPoint(300, 500));
     d->move(QPoint(350, 520));
 
-    // Undo reached from the keyboard in the middle of the stroke: the stroke it was growing is gone,
-    // and the board goes back to the empty stroke that the press left.
+    // Undo reached from the keyboard in the middle of the stroke ends the stroke and takes it back.
     QPushButton *undo = d->button("ModoDeshacer");
     undo->setFocus();
     QTest::keyClick(undo, Qt::Key_Space);
-    QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 1);
-    QVERIFY(d->itemsOf<FreeDrawItem>().first()->path().isEmpty());
+    QVERIFY(d->itemsOf<FreeDrawItem>().isEmpty());
+    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
 
     d->move(QPoint(400, 540));
     d->release(QPoint(400, 540));
-    QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 1);
-    QVERIFY(d->itemsOf<FreeDrawItem>().first()->path().isEmpty());
+    QVERIFY(d->itemsOf<FreeDrawItem>().isEmpty());
     // The view let the mouse go: the click reaches the button instead of starting a stroke.
     d->click("ModoCursor");
     QVERIFY(d->inCursorTool());
+    QVERIFY(d->itemsOf<FreeDrawItem>().isEmpty());
+    // Redo brings back the stroke as far as it had been drawn.
+    d->click("ModoRehacer");
     QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 1);
+    QCOMPARE(d->itemsOf<FreeDrawItem>().first()->path().elementCount(), 2);
 }
 
 QTEST_MAIN(tst_DrawingTools)

@@ -225,6 +225,7 @@ void tst_FreeDrawItem::growingStrokePaintsItsPath()
     scene.addItem(stroke);
     stroke->setWidth(3);
     // Grown a point at a time as the pen tool does, painted now and then on the way.
+    stroke->startDrawing();
     QPainterPath drawn(full.elementAt(0));
     for (int i = 1; i < full.elementCount(); ++i) {
         drawn.lineTo(full.elementAt(i));
@@ -279,6 +280,7 @@ void tst_FreeDrawItem::grownStrokeMatchesOneSetAtOnce()
     connect(&scene, &QGraphicsScene::changed, this, [] {});
     auto *stroke = new FreeDrawItem;
     scene.addItem(stroke);
+    stroke->startDrawing();
     QPainterPath drawn(full.elementAt(0));
     for (int i = 1; i < full.elementCount(); ++i) {
         drawn.lineTo(full.elementAt(i));
@@ -288,6 +290,8 @@ void tst_FreeDrawItem::grownStrokeMatchesOneSetAtOnce()
     atOnce.updatePath(full);
 
     QCOMPARE(stroke->path(), full);
+    // While drawing, the toolkit's copy is left behind, so that each segment repaints alone.
+    QVERIFY(stroke->QGraphicsPathItem::path() != full);
     QCOMPARE(stroke->boundingRect(), atOnce.boundingRect());
     QCOMPARE(stroke->shape(), atOnce.shape());
     QCOMPARE(boardItemRecord(stroke), boardItemRecord(&atOnce));
@@ -313,6 +317,14 @@ void tst_FreeDrawItem::grownStrokeMatchesOneSetAtOnce()
     stroke->updatePath(start);
     QCOMPARE(stroke->path(), start);
     QCOMPARE(scene.items(last).value(0), nullptr);
+
+    // When the pen is up, the toolkit's copy catches up with the stroke.
+    stroke->setPen(atOnce.pen());
+    stroke->updatePath(drawn);
+    stroke->finishDrawing();
+    QCOMPARE(stroke->QGraphicsPathItem::path(), full);
+    QCOMPARE(stroke->shape(), atOnce.shape());
+    QCOMPARE(scene.items(last).value(0), stroke);
 }
 
 void tst_FreeDrawItem::viewShowsGrowingStroke()
@@ -325,6 +337,7 @@ void tst_FreeDrawItem::viewShowsGrowingStroke()
     scene.addItem(stroke);
     stroke->setWidth(3);
     const QPainterPath full = scribble(500);
+    stroke->startDrawing();
     QPainterPath drawn(full.elementAt(0));
     // The window repaints after every segment, as it does under a moving pen.
     for (int i = 1; i < full.elementCount(); ++i) {

@@ -4,29 +4,42 @@
 #include "board/items/freedrawitem.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
+#include "boarditemsummary.h"
+#include "hometesting.h"
 #include "boardtesting.h"
+#include "scenetesting.h"
 
+#include <QFileDialog>
 #include <QGraphicsRectItem>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ItemState)
 
 namespace {
 
-ItemState strokeState(const QPointF &pos, const QPainterPath &path, const QColor &color = Qt::black)
+ItemState strokeState(const QPointF &pos, const QPainterPath &path, const QColor &color = Qt::black, int width = 2)
 {
-    return {QStringLiteral("FreeDraw"), pos, QVariant::fromValue(StrokeRecord(path, color))};
+    ItemState state{QStringLiteral("FreeDraw"), pos, QVariant::fromValue(StrokeRecord(path, color))};
+    state.penWidth = width;
+    return state;
 }
 
-ItemState noteState(const QPointF &pos, StickyNoteItem::NoteColor color = StickyNoteItem::Yellow)
+ItemState noteState(const QPointF &pos, StickyNoteItem::NoteColor color = StickyNoteItem::Yellow,
+                    const QString &text = QStringLiteral("Agregar texto..."))
 {
-    return {QStringLiteral("StickyNote"), pos, QVariant::fromValue(color)};
+    ItemState state{QStringLiteral("StickyNote"), pos, QVariant::fromValue(color)};
+    state.text = text;
+    return state;
 }
 
-ItemState lineState(const QPointF &pos, const QLineF &line)
+ItemState lineState(const QPointF &pos, const QLineF &line, const QColor &color = Qt::black, int width = 2)
 {
-    return {QStringLiteral("ArrowLine"), pos, QVariant::fromValue(line)};
+    ItemState state{QStringLiteral("ArrowLine"), pos, QVariant::fromValue(line)};
+    state.penColor = color;
+    state.penWidth = width;
+    return state;
 }
 
 ItemState pictureState(const QPointF &pos, const QPixmap &picture)
@@ -64,19 +77,16 @@ void letSceneReport()
     QCoreApplication::processEvents();
 }
 
-// What a fresh sort of the whole scene gives, without the snapshot's cached stacking order.
+// What a fresh walk of the whole scene gives, without reusing any record.
 BoardSnapshot freshSnapshot(const QGraphicsScene &scene)
 {
-    BoardSnapshot sorted;
-    ItemState state;
-    for (const QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
-        if (recordItem(item, state))
-            sorted.append(state);
-    }
-    return sorted;
+    return takeSnapshot(scene);
 }
 
 } // namespace
+
+using SceneChange = std::function<void(QGraphicsScene &, QList<QGraphicsItem *> &)>;
+Q_DECLARE_METATYPE(SceneChange)
 
 class tst_History : public QObject
 {
@@ -99,16 +109,24 @@ private slots:
     void cleanup();
     void freshBoardHasNothingToUndo();
     void firstNoteCannotBeUndone();
-    void dragRecordsEachMovementUpToTen_data();
-    void dragRecordsEachMovementUpToTen();
-    void undoRestoresOnlyWhatIsRecorded();
+    void gestureIsOneStep_data();
+    void gestureIsOneStep();
+    void gestureThatChangesNothingRecordsNothing();
+    void tenGesturesAreTenSteps();
+    void typingIsOneStepApartFromTheStroke();
+    void lineMenuChoiceIsAStep();
+    void undoKeepsWhatItDoesNotUndo();
+    void loadedNoteTextSurvivesUndo();
+    void undoDuringNoteDragTakesBackTheDrag();
+    void labelTellsTheTruth();
     void undoAndRedoMarkModified();
     void onlyNewSnapshotEmptiesRedo();
     void undoOfOverlappingNotesAddsNoSnapshot();
-    void clearHistoryEmptiesBothStacks();
+    void clearHistoryStartsFromTheBoardAsItIs();
 
 private:
-    int undoneSteps(const std::function<int()> &progress);
+    void typeIntoNote(StickyNoteItem *note, const QString &text);
+    QPoint middleOf(const QGraphicsItem *item) const;
 
     std::unique_ptr<BoardDriver> d;
 };
@@ -141,7 +159,12 @@ void tst_History::sameSnapshot_data()
         << BoardSnapshot{noteState(at, StickyNoteItem::Red), noteState(at, StickyNoteItem::Blue)}
         << BoardSnapshot{noteState(at, StickyNoteItem::Blue), noteState(at, StickyNoteItem::Red)} << false;
     QTest::newRow("kind spelled otherwise")
-        << BoardSnapshot{noteState(at)} << BoardSnapshot{{"stickynote", at, QVariant::fromValue(StickyNoteItem::Yellow)}}
+        << BoardSnapshot{noteState(at)}
+        << BoardSnapshot{[&] {
+               ItemState state = noteState(at);
+               state.type = QStringLiteral("stickynote");
+               return state;
+           }()}
         << false;
     QTest::newRow("position within rounding")
         << BoardSnapshot{noteState(at)} << BoardSnapshot{noteState(at + QPointF(1e-11, 0))} << true;
@@ -158,15 +181,25 @@ void tst_History::sameSnapshot_data()
     QTest::newRow("stroke colour")
         << BoardSnapshot{strokeState(at, zigzag(), Qt::black)}
         << BoardSnapshot{strokeState(at, zigzag(), QColor(0, 0, 1))} << false;
+    QTest::newRow("stroke width")
+        << BoardSnapshot{strokeState(at, zigzag(), Qt::black, 2)}
+        << BoardSnapshot{strokeState(at, zigzag(), Qt::black, 5)} << false;
     QTest::newRow("note colour")
         << BoardSnapshot{noteState(at, StickyNoteItem::Yellow)}
         << BoardSnapshot{noteState(at, StickyNoteItem::Gray)} << false;
+    QTest::newRow("note text")
+        << BoardSnapshot{noteState(at, StickyNoteItem::Yellow, QStringLiteral("Niño"))}
+        << BoardSnapshot{noteState(at, StickyNoteItem::Yellow, QStringLiteral("Nino"))} << false;
     QTest::newRow("line end within rounding")
         << BoardSnapshot{lineState(at, line)}
         << BoardSnapshot{lineState(at, QLineF(line.p1(), line.p2() + QPointF(0, 1e-12)))} << true;
     QTest::newRow("line end moved")
         << BoardSnapshot{lineState(at, line)}
         << BoardSnapshot{lineState(at, QLineF(line.p1(), line.p2() + QPointF(0, 1)))} << false;
+    QTest::newRow("line colour")
+        << BoardSnapshot{lineState(at, line, Qt::black)} << BoardSnapshot{lineState(at, line, Qt::red)} << false;
+    QTest::newRow("line width")
+        << BoardSnapshot{lineState(at, line, Qt::red, 2)} << BoardSnapshot{lineState(at, line, Qt::red, 9)} << false;
     QTest::newRow("shared picture")
         << BoardSnapshot{pictureState(at, picture)} << BoardSnapshot{pictureState(at, picture)} << true;
     QTest::newRow("pictures with equal pixels")
@@ -198,11 +231,15 @@ void tst_History::snapshotOfScene()
     auto *stroke = new FreeDrawItem;
     stroke->updatePath(zigzag());
     stroke->setColor(Qt::red);
+    stroke->setWidth(4);
     stroke->setPos(5, 5);
     auto *note = new StickyNoteItem;
     note->setNoteColor(StickyNoteItem::Blue);
+    note->setText(QStringLiteral("Repaso"));
     note->setPos(100, 100);
     auto *arrow = new ArrowLineItem(QPointF(0, 0), QPointF(50, 50));
+    arrow->setColor(Qt::darkGreen);
+    arrow->setWidth(9);
     arrow->setPos(7, 7);
     for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(image), static_cast<QGraphicsItem *>(stroke),
                                 static_cast<QGraphicsItem *>(note), static_cast<QGraphicsItem *>(arrow)}) {
@@ -212,9 +249,9 @@ void tst_History::snapshotOfScene()
 
     const BoardSnapshot snapshot = takeSnapshot(scene);
     QCOMPARE(kinds(snapshot), QStringList({"ArrowLine", "StickyNote", "FreeDraw", "Pixmap"}));
-    const BoardSnapshot expected = {lineState(QPointF(7, 7), QLineF(0, 0, 50, 50)),
-                                    noteState(QPointF(100, 100), StickyNoteItem::Blue),
-                                    strokeState(QPointF(5, 5), zigzag(), Qt::red),
+    const BoardSnapshot expected = {lineState(QPointF(7, 7), QLineF(0, 0, 50, 50), Qt::darkGreen, 9),
+                                    noteState(QPointF(100, 100), StickyNoteItem::Blue, QStringLiteral("Repaso")),
+                                    strokeState(QPointF(5, 5), zigzag(), Qt::red, 4),
                                     pictureState(QPointF(10, 10), picture)};
     QVERIFY(::sameSnapshot(snapshot, expected));
 }
@@ -225,81 +262,103 @@ void tst_History::rebuildKeepsRecordedStacking()
     for (auto color : {StickyNoteItem::Red, StickyNoteItem::Blue, StickyNoteItem::Pink}) {
         auto *note = new StickyNoteItem;
         note->setNoteColor(color);
+        note->setText(QStringLiteral("Nota %1\n¿Cuántos años?").arg(int(color)));
         note->setPos(40 * int(color), 30 * int(color));
         scene.addItem(note);
     }
     auto *stroke = new FreeDrawItem;
     stroke->updatePath(zigzag());
+    stroke->setWidth(7);
     scene.addItem(stroke);
+    auto *arrow = new ArrowLineItem(QPointF(5, 5), QPointF(90, 40));
+    arrow->setColor(Qt::blue);
+    arrow->setWidth(5);
+    scene.addItem(arrow);
     scene.addItem(new ResizablePixmapItem(filled(QSize(20, 20), Qt::gray)));
     scene.addRect(0, 0, 10, 10);
     const BoardSnapshot recorded = takeSnapshot(scene);
+    const QStringList shown = boardSummaries(scene);
 
     rebuildScene(scene, recorded);
     QVERIFY(::sameSnapshot(takeSnapshot(scene), recorded));
-    // The foreign rectangle is gone with the rest; each note brings its text along.
-    QCOMPARE(scene.items().size(), recorded.size() + 3);
+    // Text, pens and stacking come back as they were; the foreign rectangle is gone with the rest.
+    QStringList withoutForeign = shown;
+    withoutForeign.removeAll(QStringLiteral("z0 (0,0) other"));
+    QCOMPARE(boardSummaries(scene), withoutForeign);
 }
 
 void tst_History::snapshotFollowsStackingChanges_data()
 {
-    QTest::addColumn<int>("change");
-    QTest::newRow("moved") << 0;
-    QTest::newRow("lifted") << 1;
-    QTest::newRow("removed and added again") << 2;
-    QTest::newRow("deleted and another added") << 3;
-    QTest::newRow("put into another") << 4;
-    QTest::newRow("lowered after a first snapshot of the lifted") << 5;
+    QTest::addColumn<SceneChange>("change");
+
+    // The scene holds, bottom-most first: note, stroke, line and picture, twice over.
+    QTest::newRow("moved") << SceneChange([](QGraphicsScene &, QList<QGraphicsItem *> &items) {
+        items[2]->setPos(55, 55);
+    });
+    QTest::newRow("lifted") << SceneChange([](QGraphicsScene &, QList<QGraphicsItem *> &items) {
+        items[0]->setZValue(4);
+    });
+    QTest::newRow("stacked before its sibling") << SceneChange([](QGraphicsScene &, QList<QGraphicsItem *> &items) {
+        items[4]->stackBefore(items[0]);
+    });
+    QTest::newRow("removed and added again") << SceneChange([](QGraphicsScene &scene, QList<QGraphicsItem *> &items) {
+        scene.removeItem(items[1]);
+        scene.addItem(items[1]);
+    });
+    for (int i = 0; i < 4; ++i) {
+        const char *kind[] = {"note", "stroke", "line", "picture"};
+        QTest::addRow("%s deleted", kind[i]) << SceneChange([i](QGraphicsScene &, QList<QGraphicsItem *> &items) {
+            delete items.takeAt(i);
+        });
+        // The new item may well get the deleted one's address.
+        QTest::addRow("%s deleted and one alike added", kind[i])
+            << SceneChange([i](QGraphicsScene &scene, QList<QGraphicsItem *> &items) {
+                   const ItemState record = recordOf(items[i], boardItemKind(items[i]));
+                   delete items.takeAt(i);
+                   QGraphicsItem *again = itemFromState(record);
+                   again->moveBy(3, 0);
+                   scene.addItem(again);
+               });
+    }
+    QTest::newRow("put into another") << SceneChange([](QGraphicsScene &, QList<QGraphicsItem *> &items) {
+        items[0]->setParentItem(items[5]);
+    });
+    QTest::newRow("lowered after a snapshot of the lifted")
+        << SceneChange([](QGraphicsScene &scene, QList<QGraphicsItem *> &items) {
+               items[4]->setZValue(4);
+               SceneSnapshots(&scene).take();
+               items[4]->setZValue(0);
+           });
 }
 
 void tst_History::snapshotFollowsStackingChanges()
 {
-    QFETCH(int, change);
+    QFETCH(SceneChange, change);
     QGraphicsScene scene;
     QList<QGraphicsItem *> items;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         auto *note = new StickyNoteItem;
         note->setPos(10 * i, 0);
-        scene.addItem(note);
         auto *stroke = new FreeDrawItem;
         stroke->updatePath(zigzag());
         stroke->setPos(0, 10 * i);
-        scene.addItem(stroke);
-        items << note << stroke;
+        auto *arrow = new ArrowLineItem(QPointF(0, 0), QPointF(40, 10 * i));
+        auto *picture = new ResizablePixmapItem(filled(QSize(20, 10 + i), Qt::gray));
+        // All of one Z value, so that the order among them is the order they were added in.
+        for (QGraphicsItem *item : std::initializer_list<QGraphicsItem *>{note, stroke, arrow, picture}) {
+            item->setZValue(1);
+            scene.addItem(item);
+            items << item;
+        }
     }
-    takeSnapshot(scene);
+    SceneSnapshots snapshots(&scene);
+    snapshots.take();
 
-    switch (change) {
-    case 0:
-        items[2]->setPos(55, 55);
-        break;
-    case 1:
-        items[0]->setZValue(4);
-        break;
-    case 2:
-        scene.removeItem(items[1]);
-        scene.addItem(items[1]);
-        break;
-    case 3: {
-        delete items.takeAt(1);
-        auto *stroke = new FreeDrawItem;
-        stroke->updatePath(zigzag(40));
-        scene.addItem(stroke);
-        break;
-    }
-    case 4:
-        items[0]->setParentItem(items[5]);
-        break;
-    case 5:
-        items[4]->setZValue(4);
-        takeSnapshot(scene);
-        items[4]->setZValue(0);
-        break;
-    }
+    change(scene, items);
 
     const BoardSnapshot sorted = freshSnapshot(scene);
-    QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
-    QVERIFY(::sameSnapshot(takeSnapshot(scene), sorted));
+    QVERIFY(::sameSnapshot(snapshots.take(), sorted));
+    QVERIFY(::sameSnapshot(snapshots.take(), sorted));
 }
 
 void tst_History::unchangedRecordsReusedOnlyWhileTrue_data()
@@ -314,9 +373,13 @@ void tst_History::unchangedRecordsReusedOnlyWhileTrue_data()
     QTest::newRow("line end") << 6;
     QTest::newRow("picture resized") << 7;
     QTest::newRow("picture painted on") << 8;
+    QTest::newRow("note text") << 9;
+    QTest::newRow("stroke width") << 10;
+    QTest::newRow("line colour") << 11;
+    QTest::newRow("line width") << 12;
 }
 
-// Between stacking changes a snapshot keeps the records of items that did not change.
+// A snapshot keeps the records of items that did not change.
 void tst_History::unchangedRecordsReusedOnlyWhileTrue()
 {
     QFETCH(int, change);
@@ -329,7 +392,8 @@ void tst_History::unchangedRecordsReusedOnlyWhileTrue()
     auto *picture = new ResizablePixmapItem(filled(QSize(30, 20), Qt::green));
     for (QGraphicsItem *item : std::initializer_list<QGraphicsItem *>{note, stroke, arrow, picture})
         scene.addItem(item);
-    const BoardSnapshot before = takeSnapshot(scene);
+    SceneSnapshots snapshots(&scene);
+    const BoardSnapshot before = snapshots.take();
 
     switch (change) {
     case 1:
@@ -359,9 +423,21 @@ void tst_History::unchangedRecordsReusedOnlyWhileTrue()
         picture->setPixmap(painted);
         break;
     }
+    case 9:
+        note->setText(QStringLiteral("Jalapeño"));
+        break;
+    case 10:
+        stroke->setWidth(6);
+        break;
+    case 11:
+        arrow->setColor(Qt::red);
+        break;
+    case 12:
+        arrow->setWidth(9);
+        break;
     }
 
-    const BoardSnapshot after = takeSnapshot(scene);
+    const BoardSnapshot after = snapshots.take();
     const BoardSnapshot expected = freshSnapshot(scene);
     QCOMPARE(after.size(), expected.size());
     for (qsizetype i = 0; i < after.size(); ++i) {
@@ -370,9 +446,11 @@ void tst_History::unchangedRecordsReusedOnlyWhileTrue()
         QVERIFY(after.at(i).pos.x() == expected.at(i).pos.x());
     }
     // Told apart from the snapshot before exactly when something changed, both ways round.
-    QCOMPARE(::sameSnapshot(after, before), change == 0 || change == 2);
-    QCOMPARE(::sameSnapshot(before, after), change == 0 || change == 2);
-    QVERIFY(::sameSnapshot(takeSnapshot(scene), after));
+    const bool unchanged = change == 0 || change == 2;
+    QCOMPARE(snapshots.same(after, before), unchanged);
+    QCOMPARE(snapshots.same(before, after), unchanged);
+    QCOMPARE(::sameSnapshot(after, before), unchanged);
+    QVERIFY(snapshots.same(snapshots.take(), after));
 }
 
 void tst_History::recordsWithoutItem_data()
@@ -403,6 +481,28 @@ void tst_History::cleanup()
     d.reset();
 }
 
+// Clicks into the note's text, selects it all and types text over it, one key per pass of the
+// event loop, so that the scene reports every key on its own.
+void tst_History::typeIntoNote(StickyNoteItem *note, const QString &text)
+{
+    d->board->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d->board.get()));
+    d->clickAt(d->viewportPoint(note->mapToScene(QPointF(30, 20))));
+    QTest::keyClick(d->view(), Qt::Key_A, Qt::ControlModifier);
+    // Key by key as text, which also carries the letters that have no key code of their own.
+    for (const QChar character : text) {
+        QTest::sendKeyEvent(QTest::Press, d->view(), Qt::Key_unknown, QString(character), {}, 1);
+        QTest::sendKeyEvent(QTest::Release, d->view(), Qt::Key_unknown, QString(character), {});
+    }
+    QCOMPARE(note->getText(), text);
+}
+
+// A note is taken by its middle; its text, near its corner, would take the press for editing.
+QPoint tst_History::middleOf(const QGraphicsItem *item) const
+{
+    return d->viewportPoint(item->sceneBoundingRect().center());
+}
+
 void tst_History::freshBoardHasNothingToUndo()
 {
     d->click("ModoDeshacer");
@@ -418,70 +518,162 @@ void tst_History::firstNoteCannotBeUndone()
     d->clickAt(QPoint(300, 300));
     d->click("ModoDeshacer");
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 1);
-    QVERIFY(!d->board->isModified());
 }
 
-// Undoes until undo changes nothing; returns how many steps took effect, checking that each one
-// stepped back exactly one movement.
-int tst_History::undoneSteps(const std::function<int()> &progress)
-{
-    int steps = 0;
-    for (int before = progress();; ++steps) {
-        d->click("ModoDeshacer");
-        const int after = progress();
-        if (after == before)
-            return steps;
-        if (after != before - 1)
-            return -1;
-        before = after;
-    }
-}
-
-void tst_History::dragRecordsEachMovementUpToTen_data()
+void tst_History::gestureIsOneStep_data()
 {
     QTest::addColumn<QByteArray>("tool");
+    QTest::addColumn<int>("moves");
 
-    QTest::newRow("note dragged") << QByteArray("ModoPostIt");
-    QTest::newRow("stroke drawn") << QByteArray("ModoLapiz");
+    QTest::newRow("stroke of 300 moves") << QByteArray("ModoLapiz") << 300;
+    QTest::newRow("line stretched in 40 moves") << QByteArray("ModoLinea") << 40;
+    QTest::newRow("note dragged in 50 moves") << QByteArray("note") << 50;
+    QTest::newRow("line dragged in 30 moves") << QByteArray("line") << 30;
+    QTest::newRow("picture dragged in 30 moves") << QByteArray("picture") << 30;
+    QTest::newRow("picture resized by its corner in 30 moves") << QByteArray("handle") << 30;
+    QTest::newRow("eraser dragged across two notes") << QByteArray("ModoBorrador") << 30;
 }
 
-void tst_History::dragRecordsEachMovementUpToTen()
+// Undo after a gesture puts the board back as it was before it, and redo brings the gesture back.
+void tst_History::gestureIsOneStep()
 {
     QFETCH(QByteArray, tool);
-    const bool note = tool == "ModoPostIt";
-    const QPoint start(300, 300);
-    d->click(tool.constData());
-    if (note) {
-        d->clickAt(start);
-        d->click("ModoCursor");
+    QFETCH(int, moves);
+
+    // Something to go back to: two notes and a line and a picture, put there step by step.
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    d->clickAt(QPoint(550, 150));
+    d->click("ModoLinea");
+    d->drag(QPoint(300, 560), {QPoint(420, 600)});
+    auto *picture = new ResizablePixmapItem(filled(QSize(120, 80), Qt::darkGreen));
+    picture->setPos(d->scenePoint(QPoint(850, 450)));
+    d->scene()->addItem(picture);
+    d->click("ModoCursor");
+    QTRY_COMPARE(d->itemsOf<ResizablePixmapItem>().size(), 1);
+    d->clickAt(QPoint(1100, 650));
+    const QStringList before = boardSummaries(*d->scene());
+
+    QPoint from(700, 450);
+    if (tool == "note")
+        from = middleOf(d->itemsOf<StickyNoteItem>().first());
+    else if (tool == "line")
+        from = d->viewportPoint(d->itemsOf<ArrowLineItem>().first()->line().center());
+    else if (tool == "picture")
+        from = middleOf(picture);
+    else if (tool == "handle") {
+        d->clickAt(middleOf(picture));
+        QVERIFY(picture->isSelected());
+        from = d->viewportPoint(picture->sceneBoundingRect().bottomRight() - QPointF(16, 16));
+    } else if (tool == "ModoBorrador") {
+        from = QPoint(100, 100);
+        d->click(tool.constData());
+    } else {
+        d->click(tool.constData());
     }
-    const QPointF corner = d->scenePoint(start);
-    // How many movements the board shows: the note's steps to the right or the stroke's segments.
-    const auto movements = [&]() -> int {
-        if (note)
-            return qRound((d->itemsOf<StickyNoteItem>().value(0)->pos().x() - corner.x()) / 10);
-        return qMax(0, d->itemsOf<FreeDrawItem>().value(0)->path().elementCount() - 1);
-    };
+    QList<QPoint> path;
+    for (int i = 1; i <= moves; ++i)
+        path << from + (tool == "ModoBorrador" ? QPoint(25 * i, 10 * i) : QPoint(i, i % 7));
+    d->drag(from, path);
+    const QStringList after = boardSummaries(*d->scene());
+    QVERIFY(after != before);
 
-    // A note is taken by its middle; its text, near its corner, would take the press for editing.
-    const QPoint grip = note ? start + QPoint(150, 150) : start;
-    QList<QPoint> steps;
-    for (int i = 1; i <= 12; ++i)
-        steps << grip + QPoint(10 * i, 0);
-    d->drag(grip, steps);
-    QCOMPARE(movements(), 12);
-
-    // Ten snapshots, one per movement, so nine steps back reach the third movement and no further.
-    QCOMPARE(undoneSteps(movements), 9);
-    QCOMPARE(movements(), 3);
-    for (int i = 0; i < 9; ++i)
-        d->click("ModoRehacer");
-    QCOMPARE(movements(), 12);
+    d->click("ModoDeshacer");
+    QCOMPARE(boardSummaries(*d->scene()), before);
     d->click("ModoRehacer");
-    QCOMPARE(movements(), 12);
+    const auto withoutZ = [](QStringList summaries) {
+        // The rebuilt items have their kinds' own Z values; the rest must match.
+        for (QString &summary : summaries)
+            summary = summary.section(QLatin1Char(' '), 1);
+        return summaries;
+    };
+    QCOMPARE(withoutZ(boardSummaries(*d->scene())), withoutZ(after));
 }
 
-void tst_History::undoRestoresOnlyWhatIsRecorded()
+void tst_History::gestureThatChangesNothingRecordsNothing()
+{
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    d->clickAt(QPoint(550, 150));
+    d->click("ModoDeshacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 1);
+
+    // A drag on empty board, a click on a note and an eraser drag over nothing leave redo alone.
+    d->click("ModoCursor");
+    d->drag(QPoint(700, 500), {QPoint(750, 520), QPoint(800, 560)});
+    d->clickAt(QPoint(300, 300));
+    d->click("ModoBorrador");
+    d->drag(QPoint(700, 500), {QPoint(750, 520)});
+    d->click("ModoRehacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
+}
+
+void tst_History::tenGesturesAreTenSteps()
+{
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(100, 100));
+    StickyNoteItem *note = d->itemsOf<StickyNoteItem>().first();
+    const QPointF start = note->pos();
+    d->click("ModoCursor");
+    // Twelve drags of three moves each, ten pixels to the right every time.
+    for (int i = 0; i < 12; ++i) {
+        note = d->itemsOf<StickyNoteItem>().first();
+        const QPoint grip = middleOf(note);
+        d->drag(grip, {grip + QPoint(4, 0), grip + QPoint(7, 0), grip + QPoint(10, 0)});
+    }
+    const auto drags = [&] { return qRound((d->itemsOf<StickyNoteItem>().first()->pos().x() - start.x()) / 10); };
+    QCOMPARE(drags(), 12);
+    // Ten snapshots, one per drag, so nine steps back reach the third drag and no further.
+    for (int i = 0; i < 12; ++i)
+        d->click("ModoDeshacer");
+    QCOMPARE(drags(), 3);
+    for (int i = 0; i < 12; ++i)
+        d->click("ModoRehacer");
+    QCOMPARE(drags(), 12);
+}
+
+void tst_History::typingIsOneStepApartFromTheStroke()
+{
+    const QString sentence = QStringLiteral("Niño, café, jalapeño: ¿Cuántos años?");
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    StickyNoteItem *note = d->itemsOf<StickyNoteItem>().first();
+    typeIntoNote(note, sentence);
+
+    d->click("ModoLapiz");
+    d->drag(QPoint(700, 400), {QPoint(720, 410), QPoint(760, 430)});
+    QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 1);
+
+    d->click("ModoDeshacer");
+    QVERIFY(d->itemsOf<FreeDrawItem>().isEmpty());
+    QCOMPARE(d->itemsOf<StickyNoteItem>().first()->getText(), sentence);
+    d->click("ModoDeshacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().first()->getText(), QStringLiteral("Agregar texto..."));
+    d->click("ModoRehacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().first()->getText(), sentence);
+}
+
+void tst_History::lineMenuChoiceIsAStep()
+{
+    d->click("ModoLinea");
+    d->drag(QPoint(300, 300), {QPoint(500, 380)});
+    ArrowLineItem *line = d->itemsOf<ArrowLineItem>().first();
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(700, 150));
+    d->board->setModified(false);
+
+    whenMenuShown([](QMenu *menu) { clickMenuEntry(menu, QStringLiteral("Rojo")); });
+    openContextMenu(*d->view(), line->line().center());
+    QCOMPARE(line->pen().color(), QColor(Qt::red));
+    QTRY_VERIFY(d->board->isModified());
+
+    // The choice is a step of its own: undo takes back the colour, not the note.
+    d->click("ModoDeshacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 1);
+    QCOMPARE(d->itemsOf<ArrowLineItem>().first()->pen().color(), QColor(Qt::black));
+}
+
+void tst_History::undoKeepsWhatItDoesNotUndo()
 {
     auto *note = new StickyNoteItem;
     note->setNoteColor(StickyNoteItem::Blue);
@@ -489,7 +681,7 @@ void tst_History::undoRestoresOnlyWhatIsRecorded()
     note->setPos(d->scenePoint(QPoint(100, 100)));
     auto *arrow = new ArrowLineItem(d->scenePoint(QPoint(500, 200)), d->scenePoint(QPoint(700, 260)));
     arrow->setColor(Qt::red);
-    arrow->setWidth(5);
+    arrow->setWidth(9);
     auto *stroke = new FreeDrawItem;
     stroke->updatePath(zigzag());
     stroke->setColor(Qt::red);
@@ -500,28 +692,101 @@ void tst_History::undoRestoresOnlyWhatIsRecorded()
         d->scene()->addItem(item);
     }
     letSceneReport();
+    const QStringList before = boardSummaries(*d->scene());
     d->click("ModoPostIt");
     d->clickAt(QPoint(700, 380));
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
 
     d->click("ModoDeshacer");
-    const QList<StickyNoteItem *> notes = d->itemsOf<StickyNoteItem>();
-    QCOMPARE(notes.size(), 1);
-    QCOMPARE(notes.first()->getText(), QStringLiteral("Agregar texto..."));
-    QCOMPARE(notes.first()->getNoteColor(), StickyNoteItem::Blue);
-    QCOMPARE(notes.first()->pos(), d->scenePoint(QPoint(100, 100)));
+    QCOMPARE(boardSummaries(*d->scene()), before);
     const ArrowLineItem *line = d->itemsOf<ArrowLineItem>().value(0);
-    QVERIFY(line);
-    QCOMPARE(line->pen().color(), QColor(Qt::black));
-    QCOMPARE(line->pen().width(), 2);
-    QCOMPARE(line->line(), QLineF(d->scenePoint(QPoint(500, 200)), d->scenePoint(QPoint(700, 260))));
-    const FreeDrawItem *rebuilt = d->itemsOf<FreeDrawItem>().value(0);
-    QVERIFY(rebuilt);
-    QCOMPARE(rebuilt->getColor(), QColor(Qt::red));
-    QCOMPARE(rebuilt->pen().width(), 2);
-    QCOMPARE(rebuilt->path(), zigzag());
+    QCOMPARE(line->pen().color(), QColor(Qt::red));
+    QCOMPARE(line->pen().width(), 9);
     // The tool stays as it was.
     QVERIFY(d->button("ModoPostIt")->isChecked());
+}
+
+void tst_History::loadedNoteTextSurvivesUndo()
+{
+    d->board->loadBoard(QFINDTESTDATA("data/golden.tbrx"));
+    const QStringList loaded = boardSummaries(*d->scene());
+    QVERIFY(loaded.join('\n').contains(QStringLiteral("Plan de clase")));
+
+    d->click("ModoLapiz");
+    d->drag(QPoint(900, 600), {QPoint(920, 610), QPoint(940, 640)});
+    d->click("ModoDeshacer");
+    const auto withoutZ = [](QStringList summaries) {
+        for (QString &summary : summaries)
+            summary = summary.section(QLatin1Char(' '), 1);
+        return summaries;
+    };
+    QStringList restored = withoutZ(boardSummaries(*d->scene()));
+    QStringList expected = withoutZ(loaded);
+    // A rebuilt line has the board's own round cap; the file gave it the toolkit's default.
+    expected.replaceInStrings(QStringLiteral("square cap"), QStringLiteral("other cap"));
+    QCOMPARE(restored, expected);
+}
+
+void tst_History::undoDuringNoteDragTakesBackTheDrag()
+{
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    d->clickAt(QPoint(550, 150));
+    StickyNoteItem *note = d->itemsOf<StickyNoteItem>().first();
+    const QPointF start = note->pos();
+    d->click("ModoCursor");
+    const QPoint grip = middleOf(note);
+    d->press(grip);
+    d->move(grip + QPoint(20, 30));
+    d->move(grip + QPoint(40, 60));
+
+    // Reached from the keyboard with the button still held.
+    QPushButton *undo = d->button("ModoDeshacer");
+    undo->setFocus();
+    QTest::keyClick(undo, Qt::Key_Space);
+    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
+    QCOMPARE(d->itemsOf<StickyNoteItem>().first()->pos(), start);
+
+    d->move(grip + QPoint(60, 80));
+    d->release(grip + QPoint(60, 80));
+    // Undo once more removes the second note: the drag left no step of its own.
+    d->click("ModoDeshacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 1);
+}
+
+void tst_History::labelTellsTheTruth()
+{
+    const auto home = freshHome();
+    QTemporaryDir folder;
+    const auto saveAs = [&](const QString &name) {
+        answerNextDialog<QFileDialog>([&](QFileDialog *dialog) { typeIntoFileDialog(dialog, folder.filePath(name)); });
+        d->click("GuardarComo");
+        QCOMPARE(d->board->filePath(), folder.filePath(name));
+        QCOMPARE(boardNameText(*d->board), name);
+    };
+    const auto unsaved = [](const QString &name) { return name + QStringLiteral("* (Sin guardar)"); };
+    // An empty board saved: the first stroke after it is a change all the same.
+    saveAs(QStringLiteral("Vacia.tbrx"));
+    d->click("ModoLapiz");
+    d->drag(QPoint(300, 300), {QPoint(320, 310), QPoint(360, 330)});
+    QCOMPARE(boardNameText(*d->board), unsaved("Vacia.tbrx"));
+
+    saveAs(QStringLiteral("Clase.tbrx"));
+    d->click("ModoLapiz");
+    d->drag(QPoint(500, 300), {QPoint(520, 310), QPoint(560, 330)});
+    QCOMPARE(boardNameText(*d->board), unsaved("Clase.tbrx"));
+    d->click("ModoDeshacer");
+    QCOMPARE(boardNameText(*d->board), unsaved("Clase.tbrx"));
+
+    saveAs(QStringLiteral("Deshecha.tbrx"));
+    d->click("ModoRehacer");
+    QCOMPARE(boardNameText(*d->board), unsaved("Deshecha.tbrx"));
+
+    // Opening is no change, nor are the scene's reports of the opened board.
+    d->board->loadBoard(folder.filePath(QStringLiteral("Clase.tbrx")));
+    letSceneReport();
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Clase.tbrx"));
+    QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 1);
 }
 
 void tst_History::undoAndRedoMarkModified()
@@ -529,7 +794,7 @@ void tst_History::undoAndRedoMarkModified()
     d->click("ModoPostIt");
     d->clickAt(QPoint(100, 120));
     d->clickAt(QPoint(500, 120));
-    QVERIFY(!d->board->isModified());
+    d->board->setModified(false);
     d->click("ModoDeshacer");
     QVERIFY(d->board->isModified());
     d->board->setModified(false);
@@ -546,7 +811,7 @@ void tst_History::onlyNewSnapshotEmptiesRedo()
     d->click("ModoDeshacer");
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 1);
 
-    // Selecting and dragging nowhere change nothing that a snapshot records.
+    // Selecting changes nothing that a snapshot records.
     d->click("ModoCursor");
     d->clickAt(QPoint(200, 200));
     QVERIFY(d->itemsOf<StickyNoteItem>().first()->isSelected());
@@ -583,7 +848,7 @@ void tst_History::undoOfOverlappingNotesAddsNoSnapshot()
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
 }
 
-void tst_History::clearHistoryEmptiesBothStacks()
+void tst_History::clearHistoryStartsFromTheBoardAsItIs()
 {
     d->click("ModoPostIt");
     for (const QPoint at : {QPoint(100, 120), QPoint(450, 120), QPoint(100, 450)})
@@ -591,18 +856,18 @@ void tst_History::clearHistoryEmptiesBothStacks()
     d->click("ModoDeshacer");
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
 
+    d->board->setModified(false);
     d->board->clearHistory();
     d->click("ModoRehacer");
     d->click("ModoDeshacer");
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
+    QVERIFY(!d->board->isModified());
 
-    // The next change starts a new history of its own, which needs a second one to step back.
+    // The board as it was is the first step: the next change can be taken back to it.
     d->clickAt(QPoint(800, 120));
+    QVERIFY(d->board->isModified());
     d->click("ModoDeshacer");
-    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 3);
-    d->clickAt(QPoint(800, 450));
-    d->click("ModoDeshacer");
-    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 3);
+    QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 2);
 }
 
 QTEST_MAIN(tst_History)

@@ -2,33 +2,12 @@
 #include "ui_boardwindow.h"
 
 #include "board/io/boarddocument.h"
-#include "board/items/arrowlineitem.h"
-#include "board/items/freedrawitem.h"
-#include "board/items/resizablepixmapitem.h"
-#include "board/items/stickynoteitem.h"
+#include "board/items/boarditem.h"
 
 #include <QFile>
 #include <QGraphicsScene>
 #include <QMessageBox>
 #include <QSaveFile>
-
-namespace {
-
-// The item classes share no base with the signal, so each is connected as itself.
-template<typename Handler>
-void connectItemModified(QGraphicsItem *item, QObject *context, Handler handler)
-{
-    if (auto *note = dynamic_cast<StickyNoteItem *>(item))
-        QObject::connect(note, &StickyNoteItem::itemModified, context, handler);
-    else if (auto *stroke = dynamic_cast<FreeDrawItem *>(item))
-        QObject::connect(stroke, &FreeDrawItem::itemModified, context, handler);
-    else if (auto *arrow = dynamic_cast<ArrowLineItem *>(item))
-        QObject::connect(arrow, &ArrowLineItem::itemModified, context, handler);
-    else if (auto *image = dynamic_cast<ResizablePixmapItem *>(item))
-        QObject::connect(image, &ResizablePixmapItem::itemModified, context, handler);
-}
-
-} // namespace
 
 bool BoardWindow::writeBoardFile(const QString &path)
 {

@@ -1,8 +1,7 @@
 #include "board/items/arrowlineitem.h"
 
 #include "board/items/dragstep.h"
-#include "board/items/geometrychange.h"
-#include "board/items/stackingchange.h"
+#include "board/items/boarditem.h"
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -135,16 +134,9 @@ void ArrowLineItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsLineItem::mouseReleaseEvent(event);
 }
 
-ArrowLineItem::~ArrowLineItem()
-{
-    noteStackingChange();
-}
-
 QVariant ArrowLineItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (isStackingChange(change))
-        noteStackingChange();
-    if (isGeometryChange(change))
+    if (isBoardItemGeometryChange(change))
         emit itemModified();
     return QGraphicsLineItem::itemChange(change, value);
 }

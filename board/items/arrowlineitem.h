@@ -18,7 +18,6 @@ class ArrowLineItem : public QObject, public QGraphicsLineItem
 
 public:
     ArrowLineItem(const QPointF &start, const QPointF &end, QGraphicsItem *parent = nullptr);
-    ~ArrowLineItem() override;
 
     void setColor(const QColor &color);
     void setWidth(int width);

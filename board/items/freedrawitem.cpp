@@ -1,8 +1,7 @@
 #include "board/items/freedrawitem.h"
 
-#include "board/items/geometrychange.h"
+#include "board/items/boarditem.h"
 #include "board/items/paintedarea.h"
-#include "board/items/stackingchange.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -55,13 +54,28 @@ void FreeDrawItem::updatePath(const QPainterPath &path)
     emit itemModified();
 }
 
+void FreeDrawItem::startDrawing()
+{
+    drawing = true;
+}
+
+void FreeDrawItem::finishDrawing()
+{
+    drawing = false;
+    if (!toolkitPathBehind)
+        return;
+    // One repaint of the stroke's bounds, once per stroke instead of once per segment.
+    QGraphicsPathItem::setPath(strokePath);
+    toolkitPathBehind = false;
+}
+
 bool FreeDrawItem::growInPlace(const QPainterPath &path, int oldCount, bool canIndex)
 {
     // setPath() would make the scene repaint the stroke's whole bounds, old and new, at every
     // segment. When the path only gains segments, only their pixels change.
     const qreal reach = paintReach();
     const int count = path.elementCount();
-    if (!canIndex || !indexed || reach < 0 || oldCount < 2 || count <= oldCount
+    if (!drawing || !canIndex || !indexed || reach < 0 || oldCount < 2 || count <= oldCount
         || index.unchangedElements() != oldCount || !scene() || parentItem() || graphicsEffect()
         || cacheMode() != NoCache) {
         return false;
@@ -97,16 +111,9 @@ QColor FreeDrawItem::getColor() const
     return currentPen.color();
 }
 
-FreeDrawItem::~FreeDrawItem()
-{
-    noteStackingChange();
-}
-
 QVariant FreeDrawItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (isStackingChange(change))
-        noteStackingChange();
-    if (isGeometryChange(change))
+    if (isBoardItemGeometryChange(change))
         emit itemModified();
     return QGraphicsPathItem::itemChange(change, value);
 }

@@ -14,15 +14,19 @@ class FreeDrawItem : public QObject, public QGraphicsPathItem
 
 public:
     explicit FreeDrawItem(QGraphicsItem *parent = nullptr);
-    ~FreeDrawItem() override;
 
     void setColor(const QColor &color);
     void setWidth(int width);
     void updatePath(const QPainterPath &path);
     QColor getColor() const;
-    // The stroke's path. While a stroke grows, the toolkit's own copy (QGraphicsPathItem::path())
+    // The stroke's path. While the pen draws it, the toolkit's own copy (QGraphicsPathItem::path())
     // is left behind, so that a new segment does not repaint the whole stroke: read it here.
     QPainterPath path() const { return strokePath; }
+
+    // Between these two, a path that only adds segments repaints just those segments. At the
+    // end the toolkit's copy of the path catches up, so that outside a pen gesture both agree.
+    void startDrawing();
+    void finishDrawing();
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -35,6 +39,9 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    // Only the stroke itself hands its path to the toolkit, which must not fall behind it unnoticed.
+    using QGraphicsPathItem::setPath;
+
     // How far a painted pixel may lie from the path's points; negative when only the
     // toolkit's own outline can tell (pens with sharp joins or no width).
     qreal paintReach() const;
@@ -48,6 +55,7 @@ private:
     bool indexed = false;
     QRectF pointBounds;
     QPainterPath strokePath;
-    // Set while the toolkit's copy of the path is older than strokePath.
+    bool drawing = false;
+    // Set while the toolkit's copy of the path is older than strokePath; only while drawing.
     bool toolkitPathBehind = false;
 };

@@ -1,7 +1,6 @@
 #include "board/items/resizablepixmapitem.h"
 
-#include "board/items/geometrychange.h"
-#include "board/items/stackingchange.h"
+#include "board/items/boarditem.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
@@ -225,16 +224,9 @@ void ResizablePixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsPixmapItem::mouseReleaseEvent(event);
 }
 
-ResizablePixmapItem::~ResizablePixmapItem()
-{
-    noteStackingChange();
-}
-
 QVariant ResizablePixmapItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (isStackingChange(change))
-        noteStackingChange();
-    if (isGeometryChange(change))
+    if (isBoardItemGeometryChange(change))
         emit itemModified();
     if (change == ItemSelectedHasChanged && !value.toBool())
         unsetCursor();

@@ -26,7 +26,6 @@ public:
     };
 
     explicit ResizablePixmapItem(const QPixmap &pixmap);
-    ~ResizablePixmapItem() override;
 
     QRectF handleRect(Handle handle) const;
     Handle handleAt(const QPointF &pos) const;

@@ -1,9 +1,8 @@
 #include "board/items/stickynoteitem.h"
 
 #include "board/items/dragstep.h"
-#include "board/items/geometrychange.h"
+#include "board/items/boarditem.h"
 #include "board/items/paintedarea.h"
-#include "board/items/stackingchange.h"
 
 #include <QAction>
 #include <QDebug>
@@ -99,7 +98,10 @@ StickyNoteItem::StickyNoteItem(QGraphicsItem *parent)
     QTextDocument *document = textItem->document();
     keepShapedGlyphs(document);
     // New paragraphs come with every edit, and the text limit's own replacement makes new ones.
-    connect(document, &QTextDocument::contentsChanged, this, [document] { keepShapedGlyphs(document); });
+    connect(document, &QTextDocument::contentsChanged, this, [this, document] {
+        keepShapedGlyphs(document);
+        plainTextStale = true;
+    });
     connect(document, &QTextDocument::contentsChanged, this, &StickyNoteItem::limitTextLength);
 }
 
@@ -126,7 +128,13 @@ QString StickyNoteItem::getText() const
         qDebug("[ERROR] textItem es nullptr en getText()");
         return QString();
     }
-    return textItem->toPlainText();
+    // Every snapshot of the board reads every note's text; building it anew each time would
+    // cost a full board more than the rest of the snapshot.
+    if (plainTextStale) {
+        plainText = textItem->toPlainText();
+        plainTextStale = false;
+    }
+    return plainText;
 }
 
 QRectF StickyNoteItem::boundingRect() const
@@ -214,16 +222,9 @@ void StickyNoteItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsObject::mouseReleaseEvent(event);
 }
 
-StickyNoteItem::~StickyNoteItem()
-{
-    noteStackingChange();
-}
-
 QVariant StickyNoteItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
-    if (isStackingChange(change))
-        noteStackingChange();
-    if (isGeometryChange(change))
+    if (isBoardItemGeometryChange(change))
         emit itemModified();
     return QGraphicsObject::itemChange(change, value);
 }
@@ -245,4 +246,5 @@ void StickyNoteItem::limitTextLength()
     textItem->setTextCursor(cursor);
     document->blockSignals(wasBlocked);
     keepShapedGlyphs(document);
+    plainTextStale = true;
 }

@@ -24,7 +24,6 @@ public:
     };
 
     explicit StickyNoteItem(QGraphicsItem *parent = nullptr);
-    ~StickyNoteItem() override;
 
     void setNoteColor(NoteColor color);
     NoteColor getNoteColor() const;
@@ -54,6 +53,9 @@ private:
     bool placeholderActive = true;
     QString placeholderText;
     NoteColor noteColor = Yellow;
+    // The text as getText() last built it, until the document changes.
+    mutable QString plainText;
+    mutable bool plainTextStale = true;
 };
 
 Q_DECLARE_METATYPE(StickyNoteItem::NoteColor)
