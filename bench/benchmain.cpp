@@ -92,7 +92,7 @@ void longStroke()
             median(timings[0]), 1.5});
 }
 
-void heavyPen()
+void heavyPen(int scale)
 {
     const int from = 100, to = 131;
     double empty = 0, heavy = 0;
@@ -103,12 +103,14 @@ void heavyPen()
     }
     {
         BoardSession board;
-        HeavyBoard::populate(board.scene(), board.workArea());
+        HeavyBoard::populate(board.scene(), board.workArea(), scale);
         board.settle();
         const QList<QPointF> points = penPoints(board.workArea(), to + 10, 11);
         heavy = median(drawStroke(board, points, {{from, to}})[0]);
     }
-    report({QStringLiteral("heavy board, pen (per move at 100 points)"), heavy, empty, 2.0});
+    report({scale == 1 ? QStringLiteral("heavy board, pen (per move at 100 points)")
+                       : QStringLiteral("heavy board x%1, pen (per move at 100 points)").arg(scale),
+            heavy, empty, 2.0});
 }
 
 double dragNote(BoardSession &board, StickyNoteItem *note)
@@ -129,7 +131,7 @@ double dragNote(BoardSession &board, StickyNoteItem *note)
     return median(timings);
 }
 
-void heavyDrag()
+void heavyDrag(int scale)
 {
     double empty = 0, heavy = 0;
     {
@@ -140,10 +142,12 @@ void heavyDrag()
     {
         BoardSession board;
         // The same note at the same place, on top of the full board.
-        StickyNoteItem *note = HeavyBoard::populate(board.scene(), board.workArea());
+        StickyNoteItem *note = HeavyBoard::populate(board.scene(), board.workArea(), scale);
         heavy = dragNote(board, note);
     }
-    report({QStringLiteral("heavy board, drag (per move of a note)"), heavy, empty, 2.0});
+    report({scale == 1 ? QStringLiteral("heavy board, drag (per move of a note)")
+                       : QStringLiteral("heavy board x%1, drag (per move of a note)").arg(scale),
+            heavy, empty, 2.0});
 }
 
 // A note moved a little: one more snapshot, so that undo has a step to take.
@@ -461,7 +465,11 @@ void printRowsForParent()
     }
 }
 
-const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "undo", "file", "giant", "memory"};
+const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
+                               "undo", "file", "giant", "memory"};
+
+// The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
+constexpr int tenTimes = 10;
 
 void runCase(const QString &name, const QString &benchDir)
 {
@@ -475,9 +483,13 @@ void runCase(const QString &name, const QString &benchDir)
     else if (name == QLatin1String("stroke"))
         longStroke();
     else if (name == QLatin1String("pen"))
-        heavyPen();
+        heavyPen(1);
     else if (name == QLatin1String("drag"))
-        heavyDrag();
+        heavyDrag(1);
+    else if (name == QLatin1String("pen10"))
+        heavyPen(tenTimes);
+    else if (name == QLatin1String("drag10"))
+        heavyDrag(tenTimes);
     else if (name == QLatin1String("undo"))
         undo();
     else if (name == QLatin1String("file"))

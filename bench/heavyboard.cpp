@@ -100,7 +100,7 @@ StickyNoteItem *addDraggedNote(QGraphicsScene *scene, const QPointF &pos)
     return note;
 }
 
-StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workArea)
+StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workArea, int scale)
 {
     QRandomGenerator random(20261218);
     const QRectF sceneRect(0, 0, 1920, 1080);
@@ -114,7 +114,7 @@ StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workAr
     }
 
     static const char *const colours[] = {"#000000", "#d62828", "#1d4ed8", "#15803d", "#7c3aed"};
-    for (int i = 0; i < strokeCount; ++i) {
+    for (int i = 0; i < strokeCount * scale; ++i) {
         auto *stroke = new FreeDrawItem;
         const QPointF start(random.bounded(1900) + 10, random.bounded(1060) + 10);
         stroke->updatePath(shortRandomWalk(random, start, strokePoints, 4.0, sceneRect));
@@ -124,7 +124,7 @@ StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workAr
         scene->addItem(stroke);
     }
 
-    for (int i = 0; i < noteCount - 1; ++i) {
+    for (int i = 0; i < noteCount * scale - 1; ++i) {
         auto *note = new StickyNoteItem;
         note->setPos(clearRight + random.bounded(int(1920 - 150 - clearRight)),
                      random.bounded(1080 - 150 + 100) - 100);

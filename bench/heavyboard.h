@@ -10,8 +10,8 @@ class QGraphicsScene;
 class StickyNoteItem;
 
 // A full board, built the way the file reader builds one: 500 notes, 500 strokes of 200 points
-// and 4 full-HD pictures. Notes and pictures keep out of workArea, where the pen and the
-// dragged note go; strokes lie anywhere, as strokes do.
+// and 4 full-HD pictures, or scale times as many notes and strokes. Notes and pictures keep out
+// of workArea, where the pen and the dragged note go; strokes lie anywhere, as strokes do.
 struct HeavyBoard
 {
     static constexpr int noteCount = 500;
@@ -20,7 +20,7 @@ struct HeavyBoard
     static constexpr int pictureCount = 4;
 
     // Adds the content to the scene; the last note added is the one the drag case moves.
-    static StickyNoteItem *populate(QGraphicsScene *scene, const QRectF &workArea);
+    static StickyNoteItem *populate(QGraphicsScene *scene, const QRectF &workArea, int scale = 1);
     // Where the dragged note lies: over notes and pictures, in plain sight.
     static QPointF draggedNotePos(const QRectF &workArea);
 };
