@@ -1,7 +1,7 @@
 #include "board/boardscene.h"
 
+#include "board/items/boarditem.h"
 #include "board/items/resizablepixmapitem.h"
-#include "board/items/stickynoteitem.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -36,18 +36,16 @@ QRectF opaqueRect(const QGraphicsItem *item)
         || item->effectiveOpacity() < 1.0) {
         return {};
     }
-    switch (type) {
-    case QGraphicsItem::UserType:
+    switch (boardItemKind(item)) {
+    case BoardItemKind::Note:
         // A note fills its square with an opaque gradient, whatever its colour number.
-        if (dynamic_cast<const StickyNoteItem *>(item))
-            return item->boundingRect();
+        return item->boundingRect();
+    case BoardItemKind::Picture: {
+        const auto *picture = static_cast<const ResizablePixmapItem *>(item);
+        if (!picture->pixmap().isNull() && !picture->pixmap().hasAlphaChannel())
+            return QRectF(picture->offset(), picture->pixmap().deviceIndependentSize());
         break;
-    case QGraphicsPixmapItem::Type:
-        if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
-            if (!picture->pixmap().isNull() && !picture->pixmap().hasAlphaChannel())
-                return QRectF(picture->offset(), picture->pixmap().deviceIndependentSize());
-        }
-        break;
+    }
     default:
         break;
     }
