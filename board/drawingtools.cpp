@@ -26,14 +26,16 @@ QRectF spannedRect(const QPointF &corner, const QPointF &oppositeCorner)
 DrawingTools::DrawingTools(QGraphicsView *view, QGraphicsScene *scene, QObject *parent)
     : QObject(parent)
     , view(view)
+    , viewport(view->viewport())
     , scene(scene)
 {
-    view->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 bool DrawingTools::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != view->viewport())
+    // Compared by address only: the viewport still sends events while the view is being destroyed.
+    if (watched != viewport)
         return QObject::eventFilter(watched, event);
     // Seen before the scene: a press starts the gesture before an item changes, and the release
     // ends it after the last move, which is all an item changes in a drag.

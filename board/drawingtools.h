@@ -14,6 +14,7 @@ class QEvent;
 class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
+class QWidget;
 
 // The pixel a pointer position falls on: each coordinate to the nearest integer, halves away from zero.
 QPoint nearestPixel(const QPointF &position);
@@ -65,6 +66,7 @@ private:
     void eraseItems(const QList<QGraphicsItem *> &found);
 
     QGraphicsView *view;
+    QWidget *viewport;
     QGraphicsScene *scene;
     ToolMode toolMode = ToolMode::Cursor;
     FreeDrawItem *currentStroke = nullptr;
