@@ -50,16 +50,16 @@ bool sameHeldValue(const QVariant &a, const QVariant &b)
 
 bool samePicture(const QVariant &a, const QVariant &b)
 {
-    const QPixmap *x = heldValue<QPixmap>(a);
-    const QPixmap *y = heldValue<QPixmap>(b);
+    const PngPicture *x = heldValue<PngPicture>(a);
+    const PngPicture *y = heldValue<PngPicture>(b);
     if (!x || !y)
         return !x && !y;
     // Copies of one picture share a key; only a real difference is worth a pixel comparison.
-    if (x->cacheKey() == y->cacheKey())
+    if (x->pixmap().cacheKey() == y->pixmap().cacheKey())
         return true;
-    if (x->size() != y->size())
+    if (x->pixmap().size() != y->pixmap().size())
         return false;
-    return x->toImage() == y->toImage();
+    return x->pixmap().toImage() == y->pixmap().toImage();
 }
 
 bool sameStroke(const QVariant &a, const QVariant &b)
@@ -111,7 +111,8 @@ ItemState recordOfKind(const QGraphicsItem *item, BoardKind kind)
     }
     case BoardKind::Picture: {
         const auto *picture = static_cast<const ResizablePixmapItem *>(item);
-        return {pictureKind, picture->pos(), QVariant::fromValue(picture->pixmap())};
+        // With its stored form, so that undo and redo bring back a picture that need not be encoded.
+        return {pictureKind, picture->pos(), QVariant::fromValue(picture->picture())};
     }
     case BoardKind::None:
         break;
@@ -149,8 +150,8 @@ bool recordStillHolds(const QGraphicsItem *item, BoardKind kind, const ItemState
     }
     case BoardKind::Picture: {
         // Equal keys mean the same pixels: a key changes whenever a picture's data does.
-        const QPixmap *held = heldValue<QPixmap>(record.data);
-        return held && held->cacheKey() == static_cast<const ResizablePixmapItem *>(item)->pixmap().cacheKey();
+        const PngPicture *held = heldValue<PngPicture>(record.data);
+        return held && held->pixmap().cacheKey() == static_cast<const ResizablePixmapItem *>(item)->pixmap().cacheKey();
     }
     case BoardKind::None:
         break;
@@ -321,8 +322,8 @@ QGraphicsItem *itemFromState(const ItemState &state)
         return line;
     }
     if (state.type == pictureKind) {
-        const QPixmap picture = state.data.value<QPixmap>();
-        if (picture.isNull())
+        const PngPicture picture = state.data.value<PngPicture>();
+        if (picture.pixmap().isNull())
             return nullptr;
         auto *item = new ResizablePixmapItem(picture);
         item->setPos(state.pos);
