@@ -265,7 +265,9 @@ std::optional<QJsonArray> boardRecords(const QByteArray &contents)
 
 QGraphicsItem *boardItemFromRecord(const QJsonObject &record)
 {
-    return boardItemFromRecord(record, StoredPictures(QJsonArray{record}).decode().value(0));
+    StoredPictures pictures(QJsonArray{record});
+    pictures.startDecoding();
+    return boardItemFromRecord(record, pictures.takePicture(0));
 }
 
 QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &picture)
@@ -284,16 +286,18 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
 
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records)
 {
-    return boardItemsFromRecords(records, StoredPictures(records).decode());
+    StoredPictures pictures(records);
+    pictures.startDecoding();
+    return boardItemsFromRecords(records, pictures);
 }
 
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const QHash<qsizetype, PngPicture> &pictures)
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures)
 {
     QList<QGraphicsItem *> items;
     items.reserve(records.size());
     // Among items of one kind the one added last is on top, and the file lists the topmost first.
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        if (QGraphicsItem *item = boardItemFromRecord(records.at(i).toObject(), pictures.value(i)))
+        if (QGraphicsItem *item = boardItemFromRecord(records.at(i).toObject(), pictures.takePicture(i)))
             items.append(item);
     }
     return items;

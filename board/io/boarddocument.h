@@ -11,6 +11,7 @@
 #include <optional>
 
 class QGraphicsItem;
+class StoredPictures;
 
 // A board file holds one JSON object whose "items" array lists the board's items, topmost first.
 
@@ -39,8 +40,9 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
 // restores the stacking that the file lists: bottommost first. The pictures are decoded on
 // every core.
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records);
-// The same with the pictures already read (see StoredPictures), by the index of their records.
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const QHash<qsizetype, PngPicture> &pictures);
+// The same with the pictures being decoded already (see StoredPictures): the other items are
+// made while they are.
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures);
 
 // The longest note text a board file may bring in, in UTF-16 units: laying out much longer text
 // stalls the board for minutes. Notes typed on a board stay far below it.

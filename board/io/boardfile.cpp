@@ -72,15 +72,16 @@ void BoardWindow::loadBoard(const QString &path)
     }
 
     // Before any picture is decoded: a board whose pictures would not fit in memory is refused.
-    const StoredPictures pictures(*records);
+    StoredPictures pictures(*records);
     if (pictures.decodedBytes() > maxBoardPictureBytes) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
         return;
     }
-    // The old board goes first, so that its pictures and the new ones are never held together.
+    pictures.startDecoding();
+    // The old board goes while the pictures decode, and the other items are made meanwhile too.
     scene->clear();
-    const QList<QGraphicsItem *> items = boardItemsFromRecords(*records, pictures.decode());
+    const QList<QGraphicsItem *> items = boardItemsFromRecords(*records, pictures);
     for (QGraphicsItem *item : items) {
         scene->addItem(item);
         // Only now: the setters above announce changes too, and reading alone changes nothing.

@@ -14,31 +14,6 @@
 
 #include <utility>
 
-namespace {
-
-struct Decoded
-{
-    QImage image;
-    QByteArray base64;
-};
-
-Decoded decodeStored(const QByteArray &png)
-{
-    QByteArray bytes = png;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    // The pixmap's own format: making the pixmap on the GUI thread then copies nothing.
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    // The text the file will hold again; it equals the text read unless that was not in the
-    // plain form the writer makes (line breaks, say).
-    return {std::move(image), png.toBase64()};
-}
-
-} // namespace
 
 qint64 claimedPictureBytes(const QByteArray &png)
 {
@@ -76,32 +51,46 @@ StoredPictures::StoredPictures(const QJsonArray &records)
     }
     stored.reserve(reading.size());
     for (auto &[record, png] : reading) {
-        stored.append({record, png.result()});
-        claimedBytes += claimedPictureBytes(stored.constLast().png);
+        const QByteArray &bytes = *stored.insert(record, png.result());
+        claimedBytes += claimedPictureBytes(bytes);
     }
 }
 
-QHash<qsizetype, PngPicture> StoredPictures::decode() const
+StoredPictures::Decoded StoredPictures::decode(const QByteArray &png)
+{
+    QByteArray bytes = png;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    // The pixmap's own format: making the pixmap on the GUI thread then copies nothing.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // The text the file will hold again; it equals the text read unless that was not in the
+    // plain form the writer makes (line breaks, say).
+    return {std::move(image), png.toBase64()};
+}
+
+void StoredPictures::startDecoding()
 {
     // The limit is the toolkit's, for every reader in the program; set here, before any reader
     // on the pool could look at it.
     if (QImageReader::allocationLimit() != maxLoadedPictureMegabytes)
         QImageReader::setAllocationLimit(maxLoadedPictureMegabytes);
-
-    QList<QFuture<Decoded>> decoding;
     decoding.reserve(stored.size());
-    for (const Stored &picture : stored)
-        decoding.append(QtConcurrent::run(decodeStored, picture.png));
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        decoding.insert(it.key(), QtConcurrent::run(&StoredPictures::decode, it.value()));
+}
 
-    QHash<qsizetype, PngPicture> pictures;
-    pictures.reserve(stored.size());
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        Decoded decoded = decoding[i].takeResult();
-        // A picture that does not decode still gives an item, empty, at its place.
-        pictures.insert(stored.at(i).record,
-                        decoded.image.isNull()
-                            ? PngPicture()
-                            : PngPicture(QPixmap::fromImage(std::move(decoded.image)), decoded.base64));
-    }
-    return pictures;
+PngPicture StoredPictures::takePicture(qsizetype record)
+{
+    QFuture<Decoded> future = decoding.take(record);
+    if (!future.isValid())
+        return PngPicture();
+    Decoded decoded = future.takeResult();
+    // A picture that does not decode still gives an item, empty, at its place.
+    if (decoded.image.isNull())
+        return PngPicture();
+    return PngPicture(QPixmap::fromImage(std::move(decoded.image)), decoded.base64);
 }

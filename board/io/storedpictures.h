@@ -3,7 +3,9 @@
 #include "board/items/pngpicture.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QList>
 
@@ -18,17 +20,23 @@ public:
     // What the pictures would take on the board once decoded.
     qint64 decodedBytes() const { return claimedBytes; }
 
-    // The pictures, by the index of their records. A picture that does not decode, or whose
-    // header claims more than one picture may take, is an empty picture.
-    QHash<qsizetype, PngPicture> decode() const;
+    // Starts decoding every picture, one task per picture.
+    void startDecoding();
+    // The picture of the record at this index, waited for: an empty picture for a picture that
+    // does not decode, whose header claims more than one picture may take, or that is not there.
+    // Each picture can be taken once.
+    PngPicture takePicture(qsizetype record);
 
 private:
-    struct Stored
+    struct Decoded
     {
-        qsizetype record;
-        QByteArray png;
+        QImage image;
+        QByteArray base64;
     };
-    QList<Stored> stored;
+    static Decoded decode(const QByteArray &png);
+
+    QHash<qsizetype, QByteArray> stored;
+    QHash<qsizetype, QFuture<Decoded>> decoding;
     qint64 claimedBytes = 0;
 };
 
