@@ -596,7 +596,7 @@ void printTable()
                    .arg(QStringLiteral("%1 %2").arg(row.ours, 0, 'f', 3).arg(row.unit), 12)
                    .arg(QStringLiteral("%1 %2").arg(row.reference, 0, 'f', 3).arg(row.unit), 12)
                    .arg(QStringLiteral("%1x").arg(ratio, 0, 'f', 2), 7)
-                   .arg(QStringLiteral("%1x").arg(row.target, 0, 'f', 1), 7)
+                   .arg(QStringLiteral("%1x").arg(row.target, 0, 'g', 2), 7)
                    .arg(holds ? QStringLiteral("yes") : QStringLiteral("NO"))
                    .arg(row.note.isEmpty() ? QString() : QStringLiteral("  (") + row.note + QLatin1Char(')'));
     }

@@ -4,54 +4,20 @@
 #include <QFuture>
 #include <QImage>
 #include <QImageWriter>
-#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-// Where an encoding writes; once its picture has been replaced every write fails, which makes
-// the PNG writer give up at its next row instead of finishing work nobody wants.
-class AbandonableBuffer : public QBuffer
-{
-public:
-    AbandonableBuffer(QByteArray *bytes, const QPromise<QByteArray> *promise)
-        : QBuffer(bytes)
-        , promise(promise)
-    {
-    }
-
-protected:
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        if (promise && promise->isCanceled())
-            return -1;
-        return QBuffer::writeData(data, length);
-    }
-
-private:
-    const QPromise<QByteArray> *promise;
-};
-
-// Without a promise the encoding always runs to its end.
-QByteArray encodeUnlessAbandoned(const QImage &image, const QPromise<QByteArray> *promise)
+QByteArray base64Png(const QImage &image)
 {
     if (image.isNull())
         return {};
     QByteArray png;
-    AbandonableBuffer buffer(&png, promise);
+    QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     // What QPixmap::save(device, "PNG") does, so the bytes are the same.
     QImageWriter writer(&buffer, "PNG");
     if (!writer.write(image))
         return {};
     return png.toBase64();
-}
-
-} // namespace
-
-QByteArray base64Png(const QImage &image)
-{
-    return encodeUnlessAbandoned(image, nullptr);
 }
 
 struct PngPicture::State
@@ -100,11 +66,7 @@ void PngPicture::encodeInBackground() const
     if (d->known || (d->encoding.isValid() && !d->encoding.isCanceled()))
         return;
     // The pixmap stays here; the task gets the pixels as an image, which any thread may read.
-    d->encoding = QtConcurrent::run(
-        [](QPromise<QByteArray> &promise, const QImage &image) {
-            promise.addResult(encodeUnlessAbandoned(image, &promise));
-        },
-        d->pixmap.toImage());
+    d->encoding = QtConcurrent::run(base64Png, d->pixmap.toImage());
 }
 
 void PngPicture::abandonEncoding() const

@@ -23,7 +23,9 @@ public:
     bool hasBase64() const;
     // Starts working out the text on the thread pool, unless it is known or under way.
     void encodeInBackground() const;
-    // Stops an encoding under way: the picture it was for has been replaced.
+    // Gives up an encoding under way, the picture it was for having been replaced: one still
+    // queued never starts, one running ends unheard. (Cutting a running PNG write short would
+    // leak the writer's row buffer in the toolkit.)
     void abandonEncoding() const;
     // The text: the known one, or the one under way waited for, or else one encoded here and now.
     QByteArray base64() const;
