@@ -5,6 +5,7 @@
 #include "bench/processstartup.h"
 
 #include "board/boardwindow.h"
+#include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
 #include "resources/resources.h"
@@ -13,6 +14,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QJsonArray>
@@ -23,8 +27,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +210,54 @@ QByteArray pngOf(const QPixmap &picture)
     return bytes;
 }
 
+// Writes the bytes and waits until they are on the disk, as an atomic save must before it
+// renames the new file over the old one.
+void writeDurably(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(bytes);
+    out.flush();
+    ::fsync(out.handle());
+}
+
+// Plain Qt saving the board: every picture encoded one after another, the document written as
+// JSON and put on the disk.
+void saveFloor(const PlainBoard &plain, const QJsonDocument &document, const QString &path)
+{
+    for (const PlainBoard::Item &item : plain.items) {
+        if (item.kind == PlainBoard::Item::Picture)
+            pngOf(item.picture);
+    }
+    writeDurably(path, document.toJson(QJsonDocument::Indented));
+}
+
+// Plain Qt opening the board: the document parsed and every picture decoded one after another.
+void openFloor(const QString &path)
+{
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    const QJsonArray items = QJsonDocument::fromJson(in.readAll()).object().value(QLatin1String("items")).toArray();
+    for (const QJsonValue &value : items) {
+        const QJsonObject record = value.toObject();
+        if (record.value(QLatin1String("type")).toString() == QLatin1String("image")) {
+            QPixmap picture;
+            picture.loadFromData(QByteArray::fromBase64(record.value(QLatin1String("imageData")).toString().toLatin1()), "PNG");
+        }
+    }
+}
+
+// Gives every picture on the board new pixels of the same look, so that the next save has to
+// encode them all again.
+void renewPictures(QGraphicsScene *scene)
+{
+    const QList<QGraphicsItem *> items = scene->items();
+    for (QGraphicsItem *item : items) {
+        if (auto *picture = dynamic_cast<ResizablePixmapItem *>(item))
+            picture->setPixmap(picture->pixmap().copy());
+    }
+}
+
 void saveAndOpen(const QString &folder)
 {
     const QString path = folder + QStringLiteral("/heavy.tbrx");
@@ -221,41 +275,171 @@ void saveAndOpen(const QString &folder)
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    auto saveFloor = [&] {
-        for (const PlainBoard::Item &item : plain.items) {
-            if (item.kind == PlainBoard::Item::Picture)
-                pngOf(item.picture);
-        }
-        QFile out(referencePath);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        out.write(document.toJson(QJsonDocument::Indented));
-    };
-    auto openFloor = [&] {
-        QFile in(path);
-        in.open(QIODevice::ReadOnly);
-        const QJsonArray items = QJsonDocument::fromJson(in.readAll()).object().value(QLatin1String("items")).toArray();
-        for (const QJsonValue &value : items) {
-            const QJsonObject record = value.toObject();
-            if (record.value(QLatin1String("type")).toString() == QLatin1String("image")) {
-                QPixmap picture;
-                picture.loadFromData(QByteArray::fromBase64(record.value(QLatin1String("imageData")).toString().toLatin1()), "PNG");
-            }
-        }
-    };
     // Ours and the floor take turns, so that neither inherits a warmer heap or cache than the other.
     QList<double> save, saveReference, open, openReference;
     for (int i = 0; i < 5; ++i) {
+        // A save that has to encode every picture, as the floor does.
+        renewPictures(board.scene());
         save.append(timeMs([&] { board.window()->writeBoardFile(path); }));
-        saveReference.append(timeMs(saveFloor));
+        saveReference.append(timeMs([&] { saveFloor(plain, document, referencePath); }));
     }
     for (int i = 0; i < 5; ++i) {
         board.scene()->clear();
-        QCoreApplication::processEvents();
-        open.append(timeMs([&] { board.window()->loadBoard(path); }));
-        openReference.append(timeMs(openFloor));
+        board.settle();
+        open.append(board.timedUntilPainted([&] { board.window()->loadBoard(path); }, false));
+        openReference.append(timeMs([&] { openFloor(path); }));
     }
-    report({QStringLiteral("save (heavy board)"), median(save), median(saveReference), 1.2});
-    report({QStringLiteral("open (heavy board)"), median(open), median(openReference), 1.2});
+    report({QStringLiteral("save (heavy board, pictures encoded, with fsync)"), median(save), median(saveReference), 1.2});
+    report({QStringLiteral("open (heavy board, until painted)"), median(open), median(openReference), 1.2});
+}
+
+// Answers the image tool's file dialog with path as soon as it shows.
+void chooseInNextFileDialog(const QString &path)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->deleteLater();
+        timer->stop();
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    timer->start(1);
+}
+
+void photoBoard(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/photos.tbrx");
+    const QString referencePath = folder + QStringLiteral("/photos-reference.tbrx");
+    QStringList photoFiles;
+    QList<double> saveReference;
+    PlainBoard plain;
+    QJsonDocument document;
+    {
+        BoardSession board;
+        PhotoBoard::populate(board.scene(), board.workArea());
+        board.settle();
+        plain = PlainBoard::readFrom(board.scene());
+
+        // The first save encodes the photos; the rows measure what comes after.
+        QFile file(path);
+        if (!board.window()->writeBoardFile(path) || !file.open(QIODevice::ReadOnly)) {
+            report({QStringLiteral("photo board, save again"), 0, 0, 0.05, {}, QStringLiteral("no board file written"), false});
+            return;
+        }
+        document = QJsonDocument::fromJson(file.readAll());
+        // The same photos as files, for the image tool.
+        const QJsonArray records = document.object().value(QLatin1String("items")).toArray();
+        for (const QJsonValue &record : records) {
+            if (record[QLatin1String("type")].toString() != QLatin1String("image"))
+                continue;
+            photoFiles << folder + QStringLiteral("/photo%1.png").arg(photoFiles.size() + 1);
+            QFile photo(photoFiles.constLast());
+            photo.open(QIODevice::WriteOnly);
+            photo.write(QByteArray::fromBase64(record[QLatin1String("imageData")].toString().toLatin1()));
+        }
+
+        QList<double> again, open, openReference;
+        for (int i = 0; i < 3; ++i) {
+            again.append(timeMs([&] { board.window()->writeBoardFile(path); }));
+            saveReference.append(timeMs([&] { saveFloor(plain, document, referencePath); }));
+        }
+        report({QStringLiteral("photo board, save again (no picture changed)"), median(again),
+                median(saveReference), 0.05});
+        for (int i = 0; i < 3; ++i) {
+            board.scene()->clear();
+            board.settle();
+            open.append(board.timedUntilPainted([&] { board.window()->loadBoard(path); }, false));
+            openReference.append(timeMs([&] { openFloor(path); }));
+        }
+        report({QStringLiteral("photo board, open (until painted)"), median(open), median(openReference), 0.4});
+    }
+
+    // The 8 photos inserted one by one with the image tool, and the board saved at once.
+    QList<double> inserted, savePart;
+    for (int i = 0; i < 3; ++i) {
+        BoardSession board;
+        HeavyBoard::populate(board.scene(), board.workArea(), 1, false);
+        board.settle();
+        double saveMs = 0;
+        inserted.append(timeMs([&] {
+            for (const QString &photo : std::as_const(photoFiles)) {
+                chooseInNextFileDialog(photo);
+                board.clickButton("ModoImagen");
+            }
+            saveMs = timeMs([&] { board.window()->writeBoardFile(path); });
+        }));
+        savePart.append(saveMs);
+    }
+    report({QStringLiteral("photo board, insert 8 photos and save at once"), median(inserted), median(saveReference),
+            0.4, QStringLiteral("ms"), QStringLiteral("the save itself %1 ms").arg(median(savePart), 0, 'f', 0)});
+}
+
+// A board of 24 pictures whose headers claim 8000 x 8000 pixels each, all black: 8 MB on disk,
+// six gigabytes once decoded.
+void makeHugePictureBoard(const QString &path)
+{
+    QImage black(8000, 8000, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const QString text = QString::fromLatin1(pngOf(QPixmap::fromImage(black)).toBase64());
+    QJsonArray records;
+    for (int i = 0; i < 24; ++i) {
+        records.append(QJsonObject{{QLatin1String("type"), QLatin1String("image")},
+                                   {QLatin1String("x"), 10 * i},
+                                   {QLatin1String("y"), 10 * i},
+                                   {QLatin1String("imageData"), text}});
+    }
+    QFile out(path);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(QJsonDocument(QJsonObject{{QLatin1String("items"), records}}).toJson());
+}
+
+// The peak resident memory of this process so far, in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+QByteArray runChild(const QStringList &arguments);
+
+void hugePictureBoard(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/enorme.tbrx");
+    // Made by a process of its own, so that making it counts nothing towards this one's memory.
+    runChild({QStringLiteral("--case"), QStringLiteral("make-huge-board"), path});
+    BoardSession board;
+    double shownMs = 0;
+    QElapsedTimer timer;
+    auto *watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, watch, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shownMs = timer.nsecsElapsed() / 1e6;
+        watch->stop();
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch->start(1);
+    timer.start();
+    board.window()->loadBoard(path);
+    delete watch;
+    if (shownMs == 0) {
+        report({QStringLiteral("24 x 8000^2 file, until the message shows"), 0, 0, 1.0, {},
+                QStringLiteral("no message shown"), false});
+        return;
+    }
+    report({QStringLiteral("24 x 8000^2 file, until the message shows"), shownMs, 1000, 1.0});
+    report({QStringLiteral("24 x 8000^2 file, peak resident"), peakResidentBytes() / 1048576.0, 300, 1.0,
+            QStringLiteral("MB")});
 }
 
 void giantStroke(const QString &folder)
@@ -416,7 +600,7 @@ void printTable()
                    .arg(QStringLiteral("%1 %2").arg(row.ours, 0, 'f', 3).arg(row.unit), 12)
                    .arg(QStringLiteral("%1 %2").arg(row.reference, 0, 'f', 3).arg(row.unit), 12)
                    .arg(QStringLiteral("%1x").arg(ratio, 0, 'f', 2), 7)
-                   .arg(QStringLiteral("%1x").arg(row.target, 0, 'f', 1), 7)
+                   .arg(QStringLiteral("%1x").arg(row.target, 0, 'g', 2), 7)
                    .arg(holds ? QStringLiteral("yes") : QStringLiteral("NO"))
                    .arg(row.note.isEmpty() ? QString() : QStringLiteral("  (") + row.note + QLatin1Char(')'));
     }
@@ -466,7 +650,7 @@ void printRowsForParent()
 }
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
-                               "undo", "file", "giant", "memory"};
+                               "undo", "file", "giant", "memory", "photos", "huge"};
 
 // The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
 constexpr int tenTimes = 10;
@@ -498,6 +682,10 @@ void runCase(const QString &name, const QString &benchDir)
         giantStroke(files.path());
     else if (name == QLatin1String("memory"))
         historyMemory();
+    else if (name == QLatin1String("photos"))
+        photoBoard(files.path());
+    else if (name == QLatin1String("huge"))
+        hugePictureBoard(files.path());
     printRowsForParent();
 }
 
@@ -514,6 +702,10 @@ int main(int argc, char *argv[])
     const QString benchDir = QCoreApplication::applicationDirPath();
     QStringList arguments = app.arguments().mid(1);
 
+    if (arguments.value(0) == QLatin1String("--case") && arguments.value(1) == QLatin1String("make-huge-board")) {
+        makeHugePictureBoard(arguments.value(2));
+        return 0;
+    }
     if (arguments.value(0) == QLatin1String("--case")) {
         runCase(arguments.value(1), benchDir);
         std::fflush(stdout);

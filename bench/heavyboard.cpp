@@ -14,17 +14,24 @@
 
 QPixmap fullHdPicture(int seed)
 {
-    QImage image(1920, 1080, QImage::Format_RGB32);
+    return photoLikePicture(QSize(1920, 1080), seed);
+}
+
+QPixmap photoLikePicture(const QSize &size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, 1080);
+    // Blobs as many and as large, for the picture's width, as on a full-HD one.
+    const int scale = size.width();
+    QLinearGradient sky(0, 0, 0, size.height());
     sky.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 120, 240));
     sky.setColorAt(1, QColor::fromHsv((seed * 70 + 140) % 360, 200, 90));
     painter.fillRect(image.rect(), sky);
     QRandomGenerator random(seed);
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 300; ++i) {
-        const QPointF centre(random.bounded(1920), random.bounded(1080));
-        const qreal radius = 20 + random.bounded(140);
+    for (int i = 0; i < 300 * scale / 1920; ++i) {
+        const QPointF centre(random.bounded(size.width()), random.bounded(size.height()));
+        const qreal radius = 20 + random.bounded(140 * scale / 1920);
         QRadialGradient blob(centre, radius);
         blob.setColorAt(0, QColor::fromHsv(random.bounded(360), 160, 220, 160));
         blob.setColorAt(1, QColor(0, 0, 0, 0));
@@ -100,13 +107,14 @@ StickyNoteItem *addDraggedNote(QGraphicsScene *scene, const QPointF &pos)
     return note;
 }
 
-StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workArea, int scale)
+StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workArea, int scale,
+                                     bool withPictures)
 {
     QRandomGenerator random(20261218);
     const QRectF sceneRect(0, 0, 1920, 1080);
     const qreal clearRight = workArea.right() + 20;
 
-    for (int i = 0; i < pictureCount; ++i) {
+    for (int i = 0; withPictures && i < pictureCount; ++i) {
         auto *picture = new ResizablePixmapItem(fullHdPicture(i + 1));
         picture->setPos(clearRight + 60 * i, 40 * i);
         picture->setZValue(0.0);
@@ -134,6 +142,17 @@ StickyNoteItem *HeavyBoard::populate(QGraphicsScene *scene, const QRectF &workAr
         scene->addItem(note);
     }
     return addDraggedNote(scene, draggedNotePos(workArea));
+}
+
+void PhotoBoard::populate(QGraphicsScene *scene, const QRectF &workArea)
+{
+    for (int i = 0; i < photoCount; ++i) {
+        auto *picture = new ResizablePixmapItem(photoLikePicture(photoSize(), i + 1));
+        picture->setPos(workArea.right() + 20 + 60 * i, 40 * i);
+        picture->setZValue(0.0);
+        scene->addItem(picture);
+    }
+    HeavyBoard::populate(scene, workArea, 1, false);
 }
 
 QPointF HeavyBoard::draggedNotePos(const QRectF &workArea)

@@ -20,13 +20,24 @@ struct HeavyBoard
     static constexpr int pictureCount = 4;
 
     // Adds the content to the scene; the last note added is the one the drag case moves.
-    static StickyNoteItem *populate(QGraphicsScene *scene, const QRectF &workArea, int scale = 1);
+    static StickyNoteItem *populate(QGraphicsScene *scene, const QRectF &workArea, int scale = 1,
+                                    bool withPictures = true);
     // Where the dragged note lies: over notes and pictures, in plain sight.
     static QPointF draggedNotePos(const QRectF &workArea);
 };
 
 // A 1920 × 1080 photo-like picture: gradients and some texture, so PNG has real work.
 QPixmap fullHdPicture(int seed);
+// A photo-like picture of any size, made the same way.
+QPixmap photoLikePicture(const QSize &size, int seed);
+
+// A board of photos: the heavy board's notes and strokes with 8 twelve-megapixel photos.
+struct PhotoBoard
+{
+    static constexpr int photoCount = 8;
+    static QSize photoSize() { return QSize(4000, 3000); }
+    static void populate(QGraphicsScene *scene, const QRectF &workArea);
+};
 
 // A hand's path of the given number of points, each step a few units, kept inside bounds: the
 // heading turns a little at every step.

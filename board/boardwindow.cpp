@@ -4,6 +4,7 @@
 #include "board/boardscene.h"
 #include "board/drawingtools.h"
 #include "board/items/imageplacement.h"
+#include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
 #include "windowstyles.h"
 
@@ -13,6 +14,7 @@
 #include <QFontDatabase>
 #include <QComboBox>
 #include <QGraphicsScene>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -179,8 +181,11 @@ void BoardWindow::insertPicture()
     if (path.isEmpty())
         return;
 
-    const QPixmap picture(path);
-    if (picture.isNull()) {
+    // The size is read from the file's header first, so a picture the board has no room for is
+    // never decoded; the decoded size is checked too, for a header that tells none.
+    const qint64 room = maxBoardPictureBytes - boardPictureBytes(scene->items());
+    const QPixmap picture = decodedPictureBytes(QImageReader(path).size()) <= room ? QPixmap(path) : QPixmap();
+    if (picture.isNull() || decodedPictureBytes(picture.size()) > room) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo cargar la imagen seleccionada."),
                              QMessageBox::Ok);
@@ -191,6 +196,7 @@ void BoardWindow::insertPicture()
     item->setPos(centredPlacement(scene->sceneRect(), picture.size()));
     scene->addItem(item);
     item->setSelected(true);
+    item->encodeInBackground();
 }
 
 void BoardWindow::setEraseMode()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tablora and its benchmark in release mode into build-bench/ and prints one table: each
 # heavy case against its floor, measured in the same run, on a private virtual X display.
-# Arguments, if any, pick cases by name (startup process stroke pen drag pen10 drag10 undo file giant memory).
+# Arguments, if any, pick cases by name (startup process stroke pen drag pen10 drag10 undo file giant
+# memory photos huge).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -112,6 +112,7 @@ private slots:
     void goldenBoardReadsBack();
     void roundTripIsIdentical();
     void emptyBoard();
+    void pictureTextsGoWhereTheDocumentHoldsThem();
     void readRecord_data();
     void readRecord();
     void noteTextIsCut_data();
@@ -166,6 +167,28 @@ void tst_BoardDocument::emptyBoard()
     QGraphicsScene scene(0, 0, 1920, 1080);
     scene.addItem(new FreeDrawItem);
     QCOMPARE(boardFileContents(scene.items(Qt::DescendingOrder)), QByteArray("{\n    \"items\": [\n    ]\n}\n"));
+}
+
+// The writer puts each picture's text into a document written without them; the bytes must be
+// those of the whole document written at once, even where a note's text looks like a record.
+void tst_BoardDocument::pictureTextsGoWhereTheDocumentHoldsThem()
+{
+    QGraphicsScene scene(0, 0, 1920, 1080);
+    for (int i = 0; i < 3; ++i) {
+        QPixmap picture(30 + i, 20);
+        picture.fill(QColor::fromHsv(100 * i, 200, 200));
+        auto *image = new ResizablePixmapItem(picture);
+        image->setPos(40 * i, 0);
+        scene.addItem(image);
+        auto *note = new StickyNoteItem;
+        note->setText(QStringLiteral("\"imageData\": \"\"\n{\"imageData\": \"\"}"));
+        scene.addItem(note);
+    }
+    scene.addItem(new ResizablePixmapItem(QPixmap()));
+
+    const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
+    QCOMPARE(QString::fromUtf8(boardFileContents(items)),
+             QString::fromUtf8(QJsonDocument(boardDocument(items)).toJson(QJsonDocument::Indented)));
 }
 
 void tst_BoardDocument::readRecord_data()

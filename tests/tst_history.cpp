@@ -44,7 +44,7 @@ ItemState lineState(const QPointF &pos, const QLineF &line, const QColor &color 
 
 ItemState pictureState(const QPointF &pos, const QPixmap &picture)
 {
-    return {QStringLiteral("Pixmap"), pos, QVariant::fromValue(picture)};
+    return {QStringLiteral("Pixmap"), pos, QVariant::fromValue(PngPicture(picture))};
 }
 
 QPainterPath zigzag(qreal lastY = 20)

@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
+#include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
 #include "boardtesting.h"
 #include "userinput.h"
@@ -7,7 +8,12 @@
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +28,9 @@ private slots:
     void placedCentredAndSelected();
     void unreadableFileWarns();
     void cancelledDialogChangesNothing();
+    void saveRightAfterInsertionWritesPicture();
+    void insertionBeyondMemoryIsRefused_data();
+    void insertionBeyondMemoryIsRefused();
 
 private:
     QGraphicsScene *scene() const;
@@ -135,6 +144,84 @@ void tst_PictureInsertion::cancelledDialogChangesNothing()
 
     QVERIFY(scene()->items().isEmpty());
     QVERIFY(!board->isModified());
+    expectCursorTool();
+}
+
+void tst_PictureInsertion::saveRightAfterInsertionWritesPicture()
+{
+    // Big enough that its encoding is still running when the save starts.
+    QImage image(2400, 1600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 2400, 1600);
+    gradient.setColorAt(0, Qt::darkMagenta);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    const QString picturePath = folder.filePath("foto.png");
+    QVERIFY(image.save(picturePath));
+    chooseFile(picturePath);
+    clickThroughWindow(board->findChild<QPushButton *>("ModoImagen"));
+    QCOMPARE(scene()->items().size(), 1);
+
+    const QString boardPath = folder.filePath("recien.tbrx");
+    answerNextDialog<QFileDialog>([boardPath](QFileDialog *dialog) { typeIntoFileDialog(dialog, boardPath); });
+    clickThroughWindow(board->findChild<QPushButton *>("GuardarComo"));
+    QTRY_VERIFY(!board->isModified());
+
+    QFile file(boardPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray records = QJsonDocument::fromJson(file.readAll()).object().value("items").toArray();
+    QCOMPARE(records.size(), 1);
+    const QByteArray png = QByteArray::fromBase64(records.at(0)["imageData"].toString().toLatin1());
+    QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), image);
+}
+
+void tst_PictureInsertion::insertionBeyondMemoryIsRefused_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("inserted");
+    // The board holds 31 pictures of 64 MiB, 1984 MiB of the 2048 it may hold.
+    QTest::newRow("fits in what is left") << QSize(4000, 4000) << true;
+    QTest::newRow("one pixel row beyond") << QSize(4096, 4097) << false;
+    QTest::newRow("far beyond") << QSize(30000, 30000) << false;
+}
+
+void tst_PictureInsertion::insertionBeyondMemoryIsRefused()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, inserted);
+
+    // One picture shown 31 times takes the memory of one, while the board counts each.
+    QPixmap shared(4096, 4096);
+    shared.fill(Qt::darkGreen);
+    for (int i = 0; i < 31; ++i) {
+        auto *copy = new ResizablePixmapItem(shared);
+        copy->setPos(10 * i, 10 * i);
+        scene()->addItem(copy);
+    }
+    QCOMPARE(boardPictureBytes(scene()->items()), qint64(31) << 26);
+    // They stand for a board as opened: its first state, which marks nothing.
+    board->clearHistory();
+
+    // One bit a pixel keeps the file small, whatever the picture would take on the board.
+    QImage image(size, QImage::Format_Mono);
+    image.fill(1);
+    const QString path = folder.filePath("grande.png");
+    QVERIFY(image.save(path));
+
+    QStringList messages;
+    chooseFile(path);
+    if (!inserted) {
+        answerNextDialog<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->windowTitle() + QStringLiteral(": ") + box->text();
+            clickThroughWindow(box->button(QMessageBox::Ok));
+        });
+    }
+    clickThroughWindow(board->findChild<QPushButton *>("ModoImagen"));
+
+    QCOMPARE(scene()->items().size(), inserted ? 32 : 31);
+    QCOMPARE(messages, inserted ? QStringList() : QStringList{"Error: No se pudo cargar la imagen seleccionada."});
+    QCOMPARE(board->isModified(), inserted);
     expectCursorTool();
 }
 

@@ -1,15 +1,14 @@
 #include "board/io/boarddocument.h"
 
+#include "board/io/storedpictures.h"
 #include "board/items/arrowlineitem.h"
 #include "board/items/freedrawitem.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 
-#include <QBuffer>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPainterPath>
@@ -74,19 +73,60 @@ QJsonObject arrowRecord(const QGraphicsLineItem *arrow)
     return record;
 }
 
-QJsonObject imageRecord(const QGraphicsPixmapItem *image)
+// The displayed picture with its stored form, known already for a picture of the board.
+PngPicture pictureOf(const QGraphicsPixmapItem *image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image->pixmap().save(&buffer, "PNG");
+    if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(image))
+        return picture->picture();
+    return PngPicture(image->pixmap());
+}
 
+QJsonObject imageRecord(const QGraphicsPixmapItem *image, const QString &imageData)
+{
     QJsonObject record;
     record.insert(QLatin1String("type"), QLatin1String("image"));
     record.insert(QLatin1String("x"), image->pos().x());
     record.insert(QLatin1String("y"), image->pos().y());
-    record.insert(QLatin1String("imageData"), QString::fromLatin1(png.toBase64()));
+    record.insert(QLatin1String("imageData"), imageData);
     return record;
+}
+
+// An image record's picture text as the toolkit's indented form writes it while it is empty.
+// Unescaped quotes only ever delimit strings, so this can only be the key of an image record.
+const QByteArray emptyImageData = QByteArrayLiteral("\"imageData\": \"\"");
+
+// The file's bytes from the document written with every picture's text left empty: each
+// text goes between its quotes. Base64 needs no escaping, so the bytes are exactly those of
+// the whole document written at once, without turning megabytes of text into JSON strings.
+QByteArray withPictureTexts(const QByteArray &json, const QList<PngPicture> &pictures)
+{
+    QList<qsizetype> places;
+    places.reserve(pictures.size());
+    qsizetype total = json.size();
+    for (qsizetype from = 0; places.size() < pictures.size();) {
+        const qsizetype at = json.indexOf(emptyImageData, from);
+        if (at < 0)
+            return {};
+        places.append(at + emptyImageData.size() - 1);
+        from = at + emptyImageData.size();
+    }
+    QList<QByteArray> texts;
+    texts.reserve(pictures.size());
+    for (const PngPicture &picture : pictures) {
+        texts.append(picture.base64());
+        total += texts.constLast().size();
+    }
+
+    QByteArray contents;
+    contents.reserve(total);
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        contents.append(json.constData() + done, places.at(i) - done);
+        contents.append(texts.at(i));
+        done = places.at(i);
+    }
+    contents.append(json.constData() + done, json.size() - done);
+    return contents;
 }
 
 QGraphicsItem *noteFromRecord(const QJsonObject &record)
@@ -137,20 +177,9 @@ QGraphicsItem *arrowFromRecord(const QJsonObject &record)
     return arrow;
 }
 
-QPixmap storedPicture(const QString &base64)
+QGraphicsItem *imageFromRecord(const QJsonObject &record, const PngPicture &picture)
 {
-    QByteArray png = QByteArray::fromBase64(base64.toLatin1());
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    reader.setAllocationLimit(maxLoadedPictureMegabytes);
-    return QPixmap::fromImage(reader.read());
-}
-
-QGraphicsItem *imageFromRecord(const QJsonObject &record)
-{
-    // A picture that does not decode still gives an item, empty, at its place.
-    auto *image = new ResizablePixmapItem(storedPicture(record.value(QLatin1String("imageData")).toString()));
+    auto *image = new ResizablePixmapItem(picture);
     image->setPos(record.value(QLatin1String("x")).toDouble(), record.value(QLatin1String("y")).toDouble());
     image->setZValue(imageZ);
     return image;
@@ -176,8 +205,10 @@ QJsonObject boardItemRecord(const QGraphicsItem *item)
     }
     case QGraphicsLineItem::Type:
         return arrowRecord(static_cast<const QGraphicsLineItem *>(item));
-    case QGraphicsPixmapItem::Type:
-        return imageRecord(static_cast<const QGraphicsPixmapItem *>(item));
+    case QGraphicsPixmapItem::Type: {
+        const auto *image = static_cast<const QGraphicsPixmapItem *>(item);
+        return imageRecord(image, QString::fromLatin1(pictureOf(image).base64()));
+    }
     default:
         return {};
     }
@@ -198,7 +229,30 @@ QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst)
 
 QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst)
 {
-    return QJsonDocument(boardDocument(itemsTopmostFirst)).toJson(QJsonDocument::Indented);
+    QJsonArray records;
+    QList<PngPicture> pictures;
+    for (const QGraphicsItem *item : itemsTopmostFirst) {
+        if (item && item->type() == QGraphicsPixmapItem::Type) {
+            const auto *image = static_cast<const QGraphicsPixmapItem *>(item);
+            // Texts kept from the file or from an earlier encoding are reused; the missing ones
+            // are worked out on every core while the rest of the document is written.
+            pictures.append(pictureOf(image));
+            pictures.constLast().encodeInBackground();
+            records.append(imageRecord(image, QString()));
+            continue;
+        }
+        const QJsonObject record = boardItemRecord(item);
+        if (!record.isEmpty())
+            records.append(record);
+    }
+    QJsonObject document;
+    document.insert(QLatin1String("items"), records);
+    const QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    if (pictures.isEmpty())
+        return json;
+    const QByteArray contents = withPictureTexts(json, pictures);
+    return contents.isEmpty() ? QJsonDocument(boardDocument(itemsTopmostFirst)).toJson(QJsonDocument::Indented)
+                              : contents;
 }
 
 std::optional<QJsonArray> boardRecords(const QByteArray &contents)
@@ -211,6 +265,13 @@ std::optional<QJsonArray> boardRecords(const QByteArray &contents)
 
 QGraphicsItem *boardItemFromRecord(const QJsonObject &record)
 {
+    StoredPictures pictures(QJsonArray{record});
+    pictures.startDecoding();
+    return boardItemFromRecord(record, pictures.takePicture(0));
+}
+
+QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &picture)
+{
     const QString type = record.value(QLatin1String("type")).toString();
     if (type == QLatin1String("postit"))
         return noteFromRecord(record);
@@ -219,17 +280,24 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record)
     if (type == QLatin1String("arrow"))
         return arrowFromRecord(record);
     if (type == QLatin1String("image"))
-        return imageFromRecord(record);
+        return imageFromRecord(record, picture);
     return nullptr;
 }
 
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records)
 {
+    StoredPictures pictures(records);
+    pictures.startDecoding();
+    return boardItemsFromRecords(records, pictures);
+}
+
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures)
+{
     QList<QGraphicsItem *> items;
     items.reserve(records.size());
     // Among items of one kind the one added last is on top, and the file lists the topmost first.
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        if (QGraphicsItem *item = boardItemFromRecord(records.at(i).toObject()))
+        if (QGraphicsItem *item = boardItemFromRecord(records.at(i).toObject(), pictures.takePicture(i)))
             items.append(item);
     }
     return items;

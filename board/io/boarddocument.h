@@ -1,6 +1,9 @@
 #pragma once
 
+#include "board/items/pngpicture.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -8,6 +11,7 @@
 #include <optional>
 
 class QGraphicsItem;
+class StoredPictures;
 
 // A board file holds one JSON object whose "items" array lists the board's items, topmost first.
 
@@ -18,7 +22,8 @@ QJsonObject boardItemRecord(const QGraphicsItem *item);
 // The whole document for these items, given topmost first as the scene lists them.
 QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
-// The bytes of a board file: the document in the toolkit's indented JSON form.
+// The bytes of a board file: the document in the toolkit's indented JSON form. Pictures whose
+// stored form is not known yet are encoded on every core at once.
 QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
 // The records of a board file, topmost first; nothing when the contents are not a JSON object.
@@ -28,15 +33,17 @@ std::optional<QJsonArray> boardRecords(const QByteArray &contents);
 // A new item, with no scene and no parent, built from one record with the Z value of its kind;
 // nullptr for a record of no known type. Missing or mistyped values read as zero or empty.
 QGraphicsItem *boardItemFromRecord(const QJsonObject &record);
+// The same with the record's picture already read, for an image record.
+QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &picture);
 
 // The items of all records of known types, in the order in which adding them to a scene
-// restores the stacking that the file lists: bottommost first.
+// restores the stacking that the file lists: bottommost first. The pictures are decoded on
+// every core.
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records);
+// The same with the pictures being decoded already (see StoredPictures): the other items are
+// made while they are.
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures);
 
 // The longest note text a board file may bring in, in UTF-16 units: laying out much longer text
 // stalls the board for minutes. Notes typed on a board stay far below it.
 constexpr int maxLoadedNoteTextLength = 100000;
-
-// The most memory a stored picture may take once decoded, in megabytes; a forged header that
-// claims more is refused before anything is allocated.
-constexpr int maxLoadedPictureMegabytes = 256;

@@ -2,7 +2,9 @@
 #include "ui_boardwindow.h"
 
 #include "board/io/boarddocument.h"
+#include "board/io/storedpictures.h"
 #include "board/items/boarditem.h"
+#include "board/items/picturememory.h"
 
 #include <QFile>
 #include <QGraphicsScene>
@@ -39,18 +41,26 @@ void BoardWindow::loadBoard(const QString &path)
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
         return;
     }
-    const QByteArray contents = file.readAll();
+    // The file's bytes go once parsed: a board of photos holds hundreds of megabytes of text.
+    const std::optional<QJsonArray> records = boardRecords(file.readAll());
     file.close();
-
-    const std::optional<QJsonArray> records = boardRecords(contents);
     if (!records) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("El archivo no tiene un formato válido."), QMessageBox::Ok);
         return;
     }
 
+    // Before any picture is decoded: a board whose pictures would not fit in memory is refused.
+    StoredPictures pictures(*records);
+    if (pictures.decodedBytes() > maxBoardPictureBytes) {
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
+        return;
+    }
+    pictures.startDecoding();
+    // The old board goes while the pictures decode, and the other items are made meanwhile too.
     scene->clear();
-    const QList<QGraphicsItem *> items = boardItemsFromRecords(*records);
+    const QList<QGraphicsItem *> items = boardItemsFromRecords(*records, pictures);
     for (QGraphicsItem *item : items) {
         scene->addItem(item);
         // Only now: the setters above announce changes too, and reading alone changes nothing.

@@ -160,28 +160,30 @@ const KindRecords kindRecords[] = {
     {QStringLiteral("Pixmap"),
      [](const QGraphicsItem *item) {
          const auto *picture = static_cast<const ResizablePixmapItem *>(item);
-         return ItemState{QString(), picture->pos(), QVariant::fromValue(picture->pixmap())};
+         // With its stored form, so that undo and redo bring back a picture that need not be encoded.
+         return ItemState{QString(), picture->pos(), QVariant::fromValue(picture->picture())};
      },
      [](const QGraphicsItem *item, const ItemState &record) {
          // Equal keys mean the same pixels: a key changes whenever a picture's data does.
-         const QPixmap *held = heldValue<QPixmap>(record.data);
-         return held && held->cacheKey() == static_cast<const ResizablePixmapItem *>(item)->pixmap().cacheKey();
+         const PngPicture *held = heldValue<PngPicture>(record.data);
+         return held
+             && held->pixmap().cacheKey() == static_cast<const ResizablePixmapItem *>(item)->pixmap().cacheKey();
      },
      [](const ItemState &a, const ItemState &b) {
-         const QPixmap *x = heldValue<QPixmap>(a.data);
-         const QPixmap *y = heldValue<QPixmap>(b.data);
+         const PngPicture *x = heldValue<PngPicture>(a.data);
+         const PngPicture *y = heldValue<PngPicture>(b.data);
          if (!x || !y)
              return !x && !y;
          // Copies of one picture share a key; only a real difference is worth a pixel comparison.
-         if (x->cacheKey() == y->cacheKey())
+         if (x->pixmap().cacheKey() == y->pixmap().cacheKey())
              return true;
-         if (x->size() != y->size())
+         if (x->pixmap().size() != y->pixmap().size())
              return false;
-         return x->toImage() == y->toImage();
+         return x->pixmap().toImage() == y->pixmap().toImage();
      },
      [](const ItemState &state) -> QGraphicsItem * {
-         const QPixmap picture = state.data.value<QPixmap>();
-         if (picture.isNull())
+         const PngPicture picture = state.data.value<PngPicture>();
+         if (picture.pixmap().isNull())
              return nullptr;
          auto *item = new ResizablePixmapItem(picture);
          item->setPos(state.pos);

@@ -91,12 +91,31 @@ Qt::CursorShape handleCursorShape(ResizablePixmapItem::Handle handle)
 }
 
 ResizablePixmapItem::ResizablePixmapItem(const QPixmap &pixmap)
+    : ResizablePixmapItem(PngPicture(pixmap))
+{
+}
+
+ResizablePixmapItem::ResizablePixmapItem(const PngPicture &picture)
     : QObject(nullptr)
-    , QGraphicsPixmapItem(pixmap)
-    , sourcePixmap(pixmap)
+    , QGraphicsPixmapItem(picture.pixmap())
+    , sourcePixmap(picture.pixmap())
+    , shown(picture)
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
+}
+
+PngPicture ResizablePixmapItem::picture() const
+{
+    // Equal keys mean the same pixels: a key changes whenever a pixmap's data does.
+    if (shown.pixmap().cacheKey() != pixmap().cacheKey())
+        shown = PngPicture(pixmap());
+    return shown;
+}
+
+void ResizablePixmapItem::encodeInBackground() const
+{
+    picture().encodeInBackground();
 }
 
 QRectF ResizablePixmapItem::pictureRect() const
@@ -152,8 +171,11 @@ void ResizablePixmapItem::resizeTo(const QPointF &scenePos)
 {
     const QPointF delta = mapFromScene(scenePos) - mapFromScene(pressScenePos);
     const QSize requested = requestedResize(activeHandle, startRect.size(), delta);
+    // The picture before this step is gone from the board: an encoding of it is wasted work.
+    shown.abandonEncoding();
     // Always from the source picture, so shrinking and growing again loses no detail.
-    setPixmap(sourcePixmap.scaled(requested, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    shown = PngPicture(sourcePixmap.scaled(requested, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    setPixmap(shown.pixmap());
     update();
 }
 
@@ -218,6 +240,8 @@ void ResizablePixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (activeHandle != None) {
         activeHandle = None;
+        // The resize is over, so its picture is the one the next save writes.
+        encodeInBackground();
         event->accept();
         return;
     }

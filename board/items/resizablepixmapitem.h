@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/items/pngpicture.h"
+
 #include <QGraphicsPixmapItem>
 #include <QObject>
 #include <QPixmap>
@@ -26,6 +28,14 @@ public:
     };
 
     explicit ResizablePixmapItem(const QPixmap &pixmap);
+    // A picture whose stored form may already be known, as a board file or the history hold it.
+    explicit ResizablePixmapItem(const PngPicture &picture);
+
+    // The displayed picture with its stored form, which copies share.
+    PngPicture picture() const;
+    // Starts working out the displayed picture's stored form off the GUI thread, at the end of
+    // the gesture that brought the picture in.
+    void encodeInBackground() const;
 
     QRectF handleRect(Handle handle) const;
     Handle handleAt(const QPointF &pos) const;
@@ -52,6 +62,8 @@ private:
     QPointF pressScenePos;
     QRectF startRect;
     QPixmap sourcePixmap;
+    // The displayed picture and its stored form; replaced when code sets the pixmap directly.
+    mutable PngPicture shown;
 };
 
 // The size a handle drag asks for, before the source picture's aspect ratio is fitted into it.
