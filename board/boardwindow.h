@@ -2,6 +2,7 @@
 
 #include "board/history.h"
 #include "board/toolmode.h"
+#include "board/viewplacement.h"
 
 #include <QLineF>
 #include <QLocale>
@@ -94,6 +95,8 @@ private:
     ArrowLineItem *currentLine = nullptr;
     QPointF lineStart;
     bool isPresenting = false;
+    // Given back when the presentation ends, so the board looks as it did before.
+    ViewPlacement viewBeforePresenting;
     QPointF eraseStart;
     QList<QList<ItemState>> undoStack;
     QList<QList<ItemState>> redoStack;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -404,6 +405,8 @@ void tst_HomePages::redoFolder()
     QCOMPARE(QFileInfo(dataRoot()).isDir(), folderAfter);
     // A rebuilt folder is a new, empty one; an existing one keeps its boards.
     QCOMPARE(QFileInfo::exists(dataRoot() + "/board.tbrx"), setup == "present");
+    // The board written after the window was built is listed now.
+    QCOMPARE(child<QListWidget>("listWidget")->count(), setup == "present" ? 1 : 0);
 }
 
 void tst_HomePages::deleteAllNotConfirmed_data()
@@ -426,6 +429,7 @@ void tst_HomePages::deleteAllNotConfirmed()
     QVERIFY(QFileInfo::exists(dataRoot() + "/board.tbrx"));
     QVERIFY(window->isVisible());
     QVERIFY(window->findChildren<QProgressBar *>().isEmpty());
+    QCOMPARE(child<QListWidget>("listWidget")->count(), 1);
 }
 
 void tst_HomePages::deleteAllWithoutFolder()
