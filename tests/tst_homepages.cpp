@@ -126,6 +126,7 @@ private slots:
     void checkBoxes_data();
     void checkBoxes();
     void checkBoxesAreReadByNothing();
+    void uncheckedPictureIsAnEmptyBox();
     void aboutSection();
     void helpTabs();
     void cacheClearAnimation();
@@ -279,6 +280,18 @@ void tst_HomePages::checkBoxesAreReadByNothing()
     makeWindow();
     for (auto it = initial.cbegin(); it != initial.cend(); ++it)
         QCOMPARE(window->findChild<QCheckBox *>(it.key())->isChecked(), it.value());
+}
+
+void tst_HomePages::uncheckedPictureIsAnEmptyBox()
+{
+    // As "  CANCELAR" shows it: a grey edge all round, white inside.
+    const QImage box = child<QPushButton>("CancelUpdate")->icon().pixmap(QSize(16, 16)).toImage();
+    QCOMPARE(box.size(), QSize(16, 16));
+    for (const QPoint edge : {QPoint(8, 0), QPoint(0, 8), QPoint(15, 8), QPoint(8, 15)}) {
+        const QColor seen = box.pixelColor(edge);
+        QVERIFY2(seen.alpha() > 200 && seen.lightness() < 160, qPrintable(seen.name(QColor::HexArgb)));
+    }
+    QCOMPARE(box.pixelColor(8, 8), QColor(Qt::white));
 }
 
 void tst_HomePages::aboutSection()
