@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -287,11 +288,13 @@ void tst_BoardFlows::saveAsNeverReplacesUnasked()
 
     auto asked = std::make_shared<bool>(false);
     answerNextDialog<QFileDialog>([=](QFileDialog *dialog) {
+        // Gone by the time the board asks, for the dialog lives only while it is shown.
+        const QPointer<QFileDialog> nameDialog(dialog);
         answerNextDialog<QMessageBox>([=](QMessageBox *box) {
             *asked = true;
             QVERIFY2(box->text().contains(existing), qPrintable(box->text()));
             // "No" to the file dialog's own question leaves it open; the user then cancels it.
-            if (dialog->isVisible())
+            if (nameDialog)
                 answerNextDialog<QFileDialog>([](QFileDialog *again) { again->reject(); });
             box->button(QMessageBox::No)->click();
         });
