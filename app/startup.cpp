@@ -23,6 +23,11 @@ int runTablora(int argc, char **argv)
         return 0;
     }
 
+    // Every text of the program is Spanish for everyone, so the toolkit's own are too.
+    QTranslator toolkitTranslator;
+    if (loadToolkitCatalogue(toolkitTranslator))
+        app.installTranslator(&toolkitTranslator);
+
     QTranslator translator;
     if (loadCatalogueForLanguages(translator, QLocale::system().uiLanguages()))
         app.installTranslator(&translator);

@@ -12,3 +12,8 @@ bool loadCatalogueForLanguages(QTranslator &translator, const QStringList &uiLan
     }
     return false;
 }
+
+bool loadToolkitCatalogue(QTranslator &translator)
+{
+    return translator.load(QStringLiteral(":/i18n/qtbase_es.qm"));
+}

@@ -2,6 +2,7 @@
 
 #include "board/history.h"
 #include "board/toolmode.h"
+#include "board/viewplacement.h"
 
 #include <QLocale>
 #include <QMainWindow>
@@ -87,6 +88,8 @@ private:
     QGraphicsScene *scene;
     QString currentFilePath;
     bool isPresenting = false;
+    // Given back when the presentation ends, so the board looks as it did before.
+    ViewPlacement viewBeforePresenting;
     // The tool mode and the drags in progress live in the tools, the two stacks in the history.
     DrawingTools *tools;
     BoardHistory *history;

@@ -27,6 +27,7 @@ void BoardWindow::manejarPresentacion(int index)
     if (index != 0 || isPresenting)
         return;
     isPresenting = true;
+    viewBeforePresenting = viewPlacement(*ui->PizarraMain);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     // The window's fixed size would keep it from growing to the screen. The screen's geometry is
@@ -103,6 +104,8 @@ void BoardWindow::keyPressEvent(QKeyEvent *event)
         // New window flags leave the window unstyled until the style sheet is set anew.
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
         setStyleSheet(styleSheet());
+
+        restoreViewPlacement(*ui->PizarraMain, viewBeforePresenting);
     }
     QMainWindow::keyPressEvent(event);
 }

@@ -42,5 +42,7 @@ elseif(UNIX AND NOT APPLE)
     # so no link records it: the update check's HTTPS needs it named here.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
+    # The note colour menu's entries start with colour emoji, empty boxes without such a font.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
     include(CPack)
 endif()

@@ -11,6 +11,7 @@
 #include <QParallelAnimationGroup>
 #include <QProgressBar>
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,6 +72,8 @@ void MainWindow::animateCacheClear()
 
 void MainWindow::redoFolder()
 {
+    // The list shows what the folder holds once the user has read the outcome.
+    const auto refreshList = qScopeGuard([this] { refreshRecentList(); });
     if (QDir(rootPath).exists()) {
         QMessageBox::information(this, QStringLiteral("Carpeta existente"),
                                  QStringLiteral("La carpeta raíz ya existe y no es necesario reconstruirla."));
@@ -87,6 +90,7 @@ void MainWindow::redoFolder()
 
 void MainWindow::deleteAll()
 {
+    const auto refreshList = qScopeGuard([this] { refreshRecentList(); });
     QMessageBox confirm(this);
     confirm.setWindowTitle(QStringLiteral("Confirmar eliminación"));
     confirm.setText(QStringLiteral(

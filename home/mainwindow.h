@@ -31,6 +31,10 @@ public:
     // Brings the program's visible window to the front; a hidden window stays hidden.
     void bringForward();
 
+protected:
+    // Boards may have been saved or deleted while the board window was shown.
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void NavMain();
     void NavSettings();
@@ -64,6 +68,8 @@ private:
     BoardWindow *board();
     // Shows the board window instead of this one.
     void showBoard();
+    // Lists the data folder's boards afresh, without creating the folder.
+    void refreshRecentList();
 
     // Paints the recent list's rows; kept apart from the list, which does not own its delegate.
     std::unique_ptr<ProjectDelegate> projectDelegate;

@@ -38,10 +38,14 @@ void MainWindow::openProject()
 
 void MainWindow::showProjects()
 {
-    ui->listWidget->clear();
     // A failure is not reported; the list just stays empty.
     QDir().mkpath(rootPath);
+    refreshRecentList();
+}
 
+void MainWindow::refreshRecentList()
+{
+    ui->listWidget->clear();
     for (const RecentBoard &board : recentBoards(rootPath)) {
         auto *item = new QListWidgetItem(board.name);
         item->setData(Qt::UserRole, board.details);
@@ -51,6 +55,13 @@ void MainWindow::showProjects()
     // Refreshes must not stack connections: one click opens one board.
     connect(ui->listWidget, &QListWidget::itemClicked, this, &MainWindow::onProjectDoubleClicked,
             Qt::UniqueConnection);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    // Not showProjects(): a refresh must not bring back a data folder that was deleted.
+    refreshRecentList();
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::onProjectDoubleClicked(QListWidgetItem *item)

@@ -13,12 +13,15 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # dpkg-dev and desktop-file-utils build and check the Debian package; the MinGW-w64 compiler
 # and windres check the Windows-only code and resources, which nothing else here compiles.
 # libxcb1-dev lets the benchmark watch the display for the program's window.
+# qt6-translations-l10n holds Qt's Spanish catalogue, built into the program for the texts of
+# the toolkit's own dialogs; fonts-noto-color-emoji draws the dots of the note colour menu.
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
     xvfb xauth xdotool imagemagick libxcb1-dev
     openssl
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-noto-color-emoji
+    qt6-translations-l10n
     dpkg-dev desktop-file-utils
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 )

@@ -66,6 +66,9 @@ for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libssl3; do
     [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] || fail "Depends lacks $dep"
 done
 
+[[ $(dpkg-deb -f "$deb" Recommends) == *fonts-noto-color-emoji* ]] \
+    || fail "Recommends lacks fonts-noto-color-emoji"
+
 # Every dependency must already be here: the test installs nothing but the package itself.
 plan=$(apt-get install -s -q "$deb" 2>&1) || { echo "$plan" >&2; fail "apt cannot install the package"; }
 others=$(grep '^Inst ' <<<"$plan" | grep -v "^Inst $package " || true)

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -40,6 +41,8 @@ private slots:
     void saveAsCancelledChangesNothing();
     void failedWriteKeepsTheBoard();
     void saveAgainAsksForANameAndReplaces();
+    void saveAsNeverReplacesUnasked_data();
+    void saveAsNeverReplacesUnasked();
     void leaveQuestion();
     void leaveAnswers_data();
     void leaveAnswers();
@@ -224,9 +227,10 @@ void tst_BoardFlows::failedWriteKeepsTheBoard()
     saveAs(saved);
     putNote();
     board->setModified(true);
-    QVERIFY(QDir(home->path()).mkdir("taken.tbrx"));
+    // The dialog would open a folder named by a bare name: the extension is typed apart.
+    QVERIFY(QDir(home->path()).mkdir("taken.v1.tbrx"));
 
-    answerNameDialog(NameReply::Folder, home->filePath("taken"));
+    answerNameDialog(NameReply::Folder, home->filePath("taken.v1"));
     click("GuardarComo");
 
     QCOMPARE(board->filePath(), saved);
@@ -256,6 +260,54 @@ void tst_BoardFlows::saveAgainAsksForANameAndReplaces()
     QCOMPARE(boardItems(), 1);
     QVERIFY(!board->isModified());
     QCOMPARE(label(), QStringLiteral("plan.tbrx"));
+}
+
+void tst_BoardFlows::saveAsNeverReplacesUnasked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing");
+
+    // The dialog adds the extension and asks itself; after another extension the board asks.
+    QTest::newRow("bare name") << "plan" << "plan.tbrx";
+    QTest::newRow("other extension") << "plan.v2" << "plan.v2.tbrx";
+}
+
+void tst_BoardFlows::saveAsNeverReplacesUnasked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    const QString existingPath = home->filePath(existing);
+    const QByteArray oldBoard = R"({"items": []})";
+    {
+        QFile file(existingPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(oldBoard), oldBoard.size());
+    }
+    putNote();
+    board->setModified(true);
+
+    auto asked = std::make_shared<bool>(false);
+    answerNextDialog<QFileDialog>([=](QFileDialog *dialog) {
+        // Gone by the time the board asks, for the dialog lives only while it is shown.
+        const QPointer<QFileDialog> nameDialog(dialog);
+        answerNextDialog<QMessageBox>([=](QMessageBox *box) {
+            *asked = true;
+            QVERIFY2(box->text().contains(existing), qPrintable(box->text()));
+            // "No" to the file dialog's own question leaves it open; the user then cancels it.
+            if (nameDialog)
+                answerNextDialog<QFileDialog>([](QFileDialog *again) { again->reject(); });
+            box->button(QMessageBox::No)->click();
+        });
+        typeIntoFileDialog(dialog, home->filePath(typed));
+    });
+    click("GuardarComo");
+
+    QVERIFY(*asked);
+    QFile file(existingPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), oldBoard);
+    QVERIFY(board->filePath().isEmpty());
+    QVERIFY(board->isModified());
 }
 
 void tst_BoardFlows::leaveQuestion()
@@ -311,8 +363,9 @@ void tst_BoardFlows::leaveAnswers()
     putNote();
     board->setModified(true);
     if (reply == NameReply::Folder) {
-        QVERIFY(QDir(home->path()).mkdir("board.tbrx"));
-        path = home->filePath("board");
+        // The dialog would open a folder named by a bare name: the extension is typed apart.
+        QVERIFY(QDir(home->path()).mkdir("board.v1.tbrx"));
+        path = home->filePath("board.v1");
     }
     const QString labelBefore = label();
 
@@ -395,8 +448,9 @@ void tst_BoardFlows::systemClose()
 
     QString path = home->filePath("board.tbrx");
     if (reply == NameReply::Folder) {
-        QVERIFY(QDir(home->path()).mkdir("board.tbrx"));
-        path = home->filePath("board");
+        // The dialog would open a folder named by a bare name: the extension is typed apart.
+        QVERIFY(QDir(home->path()).mkdir("board.v1.tbrx"));
+        path = home->filePath("board.v1");
     }
     if (withWork) {
         putNote();

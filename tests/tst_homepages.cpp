@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -125,6 +126,7 @@ private slots:
     void checkBoxes_data();
     void checkBoxes();
     void checkBoxesAreReadByNothing();
+    void uncheckedPictureIsAnEmptyBox();
     void aboutSection();
     void helpTabs();
     void cacheClearAnimation();
@@ -280,6 +282,18 @@ void tst_HomePages::checkBoxesAreReadByNothing()
         QCOMPARE(window->findChild<QCheckBox *>(it.key())->isChecked(), it.value());
 }
 
+void tst_HomePages::uncheckedPictureIsAnEmptyBox()
+{
+    // As "  CANCELAR" shows it: a grey edge all round, white inside.
+    const QImage box = child<QPushButton>("CancelUpdate")->icon().pixmap(QSize(16, 16)).toImage();
+    QCOMPARE(box.size(), QSize(16, 16));
+    for (const QPoint edge : {QPoint(8, 0), QPoint(0, 8), QPoint(15, 8), QPoint(8, 15)}) {
+        const QColor seen = box.pixelColor(edge);
+        QVERIFY2(seen.alpha() > 200 && seen.lightness() < 160, qPrintable(seen.name(QColor::HexArgb)));
+    }
+    QCOMPARE(box.pixelColor(8, 8), QColor(Qt::white));
+}
+
 void tst_HomePages::aboutSection()
 {
     const QString notice = child<QLabel>("BetaMessage")->text();
@@ -404,6 +418,8 @@ void tst_HomePages::redoFolder()
     QCOMPARE(QFileInfo(dataRoot()).isDir(), folderAfter);
     // A rebuilt folder is a new, empty one; an existing one keeps its boards.
     QCOMPARE(QFileInfo::exists(dataRoot() + "/board.tbrx"), setup == "present");
+    // The board written after the window was built is listed now.
+    QCOMPARE(child<QListWidget>("listWidget")->count(), setup == "present" ? 1 : 0);
 }
 
 void tst_HomePages::deleteAllNotConfirmed_data()
@@ -426,6 +442,7 @@ void tst_HomePages::deleteAllNotConfirmed()
     QVERIFY(QFileInfo::exists(dataRoot() + "/board.tbrx"));
     QVERIFY(window->isVisible());
     QVERIFY(window->findChildren<QProgressBar *>().isEmpty());
+    QCOMPARE(child<QListWidget>("listWidget")->count(), 1);
 }
 
 void tst_HomePages::deleteAllWithoutFolder()

@@ -140,6 +140,11 @@ void tst_Presentation::panelsFollowTheScreen()
 
 void tst_Presentation::escapeRestoresTheNormalWindow()
 {
+    // The user has scrolled the board before presenting: leaving gives that view back.
+    const QPoint scrolled(300, 200);
+    view()->horizontalScrollBar()->setValue(scrolled.x());
+    view()->verticalScrollBar()->setValue(scrolled.y());
+    const QTransform scale = view()->transform();
     choosePresentation();
     clickThroughWindow(board->findChild<QPushButton *>("ModoLapiz"));
     QCOMPARE(board->windowTitle(), QStringLiteral("Orvek Tablora - Modo Lápiz"));
@@ -160,9 +165,10 @@ void tst_Presentation::escapeRestoresTheNormalWindow()
     QCOMPARE(boardView->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(boardView->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(boardView->scene()->sceneRect(), QRectF(0, 0, 1920, 1080));
-    verifyBoardFitted();
-    if (QTest::currentTestFailed())
-        return;
+    QCOMPARE(boardView->transform(), scale);
+    QCOMPARE(boardView->horizontalScrollBar()->value(), scrolled.x());
+    QCOMPARE(boardView->verticalScrollBar()->value(), scrolled.y());
+    QVERIFY(boardView->horizontalScrollBar()->isVisible());
 
     QCOMPARE(board->windowTitle(), QStringLiteral("Orvek Tablora - Modo Pizarra"));
     QVERIFY(board->findChild<QPushButton *>("ModoCursor")->isChecked());

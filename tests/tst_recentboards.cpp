@@ -27,6 +27,7 @@ private slots:
     void listFilledAtStart();
     void rowsPainted();
     void oneOpenPerClickAfterRefreshes();
+    void boardSavedMeanwhileListedOnReturn();
     void rowWithoutPathDoesNothing();
     void vanishedFileStillShowsTheBoard();
     void openThroughDialog_data();
@@ -203,11 +204,11 @@ void tst_RecentBoards::oneOpenPerClickAfterRefreshes()
 {
     makeBoard("plan.tbrx", QDateTime::currentDateTime());
     openHomeWindow();
-    QSignalSpy refreshes(list()->model(), &QAbstractItemModel::modelReset);
 
     for (int round = 1; round <= 3; ++round) {
+        QSignalSpy refreshes(list()->model(), &QAbstractItemModel::modelReset);
         clickRow(0);
-        QCOMPARE(refreshes.size(), round);
+        QCOMPARE(refreshes.size(), 1);
         QVERIFY(!window->isVisible());
         QVERIFY(theBoardWindow()->isVisible());
         QCOMPARE(boardLabel(), QStringLiteral("plan.tbrx"));
@@ -217,6 +218,25 @@ void tst_RecentBoards::oneOpenPerClickAfterRefreshes()
         QVERIFY(window->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
+}
+
+void tst_RecentBoards::boardSavedMeanwhileListedOnReturn()
+{
+    openHomeWindow();
+    QCOMPARE(list()->count(), 0);
+    clickThroughWindow(window->findChild<QToolButton *>("NewProject"));
+    BoardWindow *board = theBoardWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(board));
+
+    const QString path = QDir(dataFolder()).filePath("clase.tbrx");
+    answerNextDialog<QFileDialog>([path](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
+    clickThroughWindow(board->findChild<QPushButton *>("GuardarComo"));
+    QVERIFY(QFileInfo::exists(path));
+    clickThroughWindow(board->findChild<QPushButton *>("CloseBoardBtn"));
+
+    QVERIFY(window->isVisible());
+    QCOMPARE(list()->count(), 1);
+    QCOMPARE(list()->item(0)->data(Qt::UserRole + 1).toString(), QFileInfo(path).absoluteFilePath());
 }
 
 void tst_RecentBoards::rowWithoutPathDoesNothing()

@@ -3,7 +3,12 @@
 #include "app/translatorchoice.h"
 #include "app/xr9a1.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLocalSocket>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -30,6 +35,7 @@ private slots:
     void initTestCase();
     void catalogueChoice_data();
     void catalogueChoice();
+    void toolkitTextsInSpanish();
     void guardInOneProcess();
     void secondStartEndsAtOnce();
     void startAfterKillIsFirstStart();
@@ -75,6 +81,28 @@ void tst_Startup::catalogueChoice()
     QCOMPARE(loadCatalogueForLanguages(translator, languages), loaded);
     QCOMPARE(translator.isEmpty(), true); // the catalogue declares its language only
     QCOMPARE(translator.language(), loaded ? QStringLiteral("es_MX") : QString());
+}
+
+void tst_Startup::toolkitTextsInSpanish()
+{
+    QTranslator translator;
+    QVERIFY(loadToolkitCatalogue(translator));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+
+    QMessageBox warning(QMessageBox::Warning, QStringLiteral("Error"), QString(), QMessageBox::Ok);
+    QCOMPARE(warning.button(QMessageBox::Ok)->text(), QStringLiteral("Aceptar"));
+
+    // The toolkit's own dialog, the one the user gets where the desktop offers none.
+    QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("Orvek Tablora (*.tbrx)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(dialog.findChild<QLabel *>("lookInLabel")->text(), QStringLiteral("Ver en:"));
+    QCOMPARE(dialog.findChild<QLabel *>("fileNameLabel")->text(),
+             QStringLiteral("&Nombre de fichero:"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>("buttonBox");
+    QCOMPARE(buttons->button(QDialogButtonBox::Save)->text(), QStringLiteral("&Guardar"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
 }
 
 void tst_Startup::guardInOneProcess()

@@ -58,8 +58,12 @@ inline void typeIntoFileDialog(QFileDialog *dialog, const QString &path)
     QGuiApplication::clipboard()->setText(path);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    // The dialog may move into the pasted path's folder, leaving the bare name in the field.
-    QTRY_COMPARE(dialog->selectedFiles().value(0), QFileInfo(path).absoluteFilePath());
+    // The dialog may move into the pasted path's folder, leaving the bare name in the field; it
+    // gives a name without an extension its default one.
+    QString chosen = QFileInfo(path).absoluteFilePath();
+    if (!dialog->defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty())
+        chosen += QLatin1Char('.') + dialog->defaultSuffix();
+    QTRY_COMPARE(dialog->selectedFiles().value(0), chosen);
     // The completer fills its list from another thread; an open list would take the Return.
     if (QCompleter *completer = edit->completer())
         completer->popup()->hide();

@@ -7,8 +7,41 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QMessageBox>
+
+namespace {
+
+const QString boardExtension = QStringLiteral(".tbrx");
+
+// The save dialog's answer, or an empty name when the user backs out. The dialog adds the
+// extension to a bare name itself, so that its overwrite question names the file to be replaced.
+QString askBoardFileName(QWidget *parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Guardar proyecto como"), QDir::homePath(),
+                       QStringLiteral("Orvek Tablora (*.tbrx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(boardExtension.mid(1));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+// A name with another extension ("plan.v2") still gets ours, and the dialog asked about the
+// name without it: an existing board under the final name is not replaced unasked.
+bool mayReplace(QWidget *parent, const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return true; // nothing to replace, or a folder that the write will report
+    const QString question = QStringLiteral("El archivo «%1» ya existe.\n¿Desea reemplazarlo?")
+                                 .arg(QFileInfo(path).fileName());
+    return QMessageBox::question(parent, QStringLiteral("Guardar proyecto como"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+} // namespace
 
 void BoardWindow::saveBoardAs()
 {
@@ -43,14 +76,14 @@ void BoardWindow::closeEvent(QCloseEvent *event)
 
 bool BoardWindow::saveUnderChosenName()
 {
-    static const QString extension = QStringLiteral(".tbrx");
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar proyecto como"),
-                                                QDir::homePath(),
-                                                QStringLiteral("Orvek Tablora (*.tbrx)"));
+    QString path = askBoardFileName(this);
     if (path.isEmpty())
         return false;
-    if (!path.endsWith(extension))
-        path += extension;
+    if (!path.endsWith(boardExtension)) {
+        path += boardExtension;
+        if (!mayReplace(this, path))
+            return false;
+    }
     if (!writeBoardFile(path))
         return false;
     currentFilePath = path;
