@@ -3,13 +3,15 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
-#include "home/pagepictures.h"
+#include "home/settingspage.h"
+#include "home/updatecard.h"
 #include "home/projectdelegate.h"
 #include "windowstyles.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QMetaType>
+#include <QTimer>
 
 namespace {
 
@@ -33,9 +35,10 @@ MainWindow::MainWindow(QWidget *parent)
 {
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
+    // The settings and help pages and the advisor's card are made when they first show.
     ui->setupUi(this);
-    deferHiddenPagePictures(*ui);
-    checkVersion();
+    // Sent once the window is up: the TLS set-up the request needs would delay its first picture.
+    QTimer::singleShot(0, this, &MainWindow::checkVersion);
     initializeUpdateAdvisorEffect();
     NavMain();
 
@@ -59,11 +62,11 @@ MainWindow::MainWindow(QWidget *parent)
     // Also creates the data folder when it is missing.
     showProjects();
 
-    connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);
-    connect(ui->RedoFolder, &QPushButton::clicked, this, &MainWindow::redoFolder);
-    connect(ui->DeleteAll, &QPushButton::clicked, this, &MainWindow::deleteAll);
-    connect(ui->CancelUpdate, &QPushButton::clicked, this, &MainWindow::closeUpdateMessage);
-    connect(ui->StartUpdate, &QPushButton::clicked, this, &MainWindow::launchUpdater);
+    connect(ui->SettingsMenu, &SettingsPage::clearCacheClicked, this, &MainWindow::animateCacheClear);
+    connect(ui->SettingsMenu, &SettingsPage::redoFolderClicked, this, &MainWindow::redoFolder);
+    connect(ui->SettingsMenu, &SettingsPage::deleteAllClicked, this, &MainWindow::deleteAll);
+    connect(ui->FrameUpdater, &UpdateCard::cancelClicked, this, &MainWindow::closeUpdateMessage);
+    connect(ui->FrameUpdater, &UpdateCard::updateClicked, this, &MainWindow::launchUpdater);
 }
 
 MainWindow::~MainWindow()

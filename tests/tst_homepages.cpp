@@ -292,6 +292,8 @@ void tst_HomePages::aboutSection()
 
 void tst_HomePages::helpTabs()
 {
+    // The help page is made when first shown.
+    clickThroughWindow(child<QPushButton>("NavHelpBtn"));
     auto *tabs = child<QTabWidget>("HelpWidget");
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->geometry(), QRect(60, 70, 850, 605));
@@ -309,7 +311,6 @@ void tst_HomePages::helpTabs()
     }
 
     // Only the current tab is wide enough for its title; the others show their icon alone.
-    clickThroughWindow(child<QPushButton>("NavHelpBtn"));
     QTabBar *bar = tabs->tabBar();
     for (int current : {0, 4}) {
         tabs->setCurrentIndex(current);
