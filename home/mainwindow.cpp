@@ -3,15 +3,15 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
+#include "home/projectdelegate.h"
 #include "home/settingspage.h"
 #include "home/updatecard.h"
-#include "home/projectdelegate.h"
+#include "ui/firstpaint.h"
 #include "windowstyles.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QMetaType>
-#include <QTimer>
 
 namespace {
 
@@ -35,15 +35,18 @@ MainWindow::MainWindow(QWidget *parent)
 {
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
+    // Styled before its widgets exist, each widget is polished once instead of again for the
+    // window's rules.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
+    setStyleSheet(QString::fromUtf8(windowStyleSheet));
     // The settings and help pages and the advisor's card are made when they first show.
     ui->setupUi(this);
-    // Sent once the window is up: the TLS set-up the request needs would delay its first picture.
-    QTimer::singleShot(0, this, &MainWindow::checkVersion);
+    // Sent once the window is on screen: the TLS set-up the request needs would delay its first
+    // picture. A zero timer from here would still run first: the paint waits for the window system.
+    callAfterFirstPaint(ui->centralwidget, [this] { checkVersion(); });
     initializeUpdateAdvisorEffect();
     NavMain();
 
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
-    setStyleSheet(QString::fromUtf8(windowStyleSheet));
     QLocale::setDefault(locale);
     setFixedSize(size());
     setFocusPolicy(Qt::NoFocus);
