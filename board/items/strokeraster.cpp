@@ -11,6 +11,13 @@
 #include <functional>
 
 #if defined(__SANITIZE_THREAD__)
+#define STROKE_TILES_UNDER_TSAN
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define STROKE_TILES_UNDER_TSAN
+#endif
+#endif
+#ifdef STROKE_TILES_UNDER_TSAN
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -26,7 +33,7 @@ int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
 
 // The toolkit's pool and semaphore order the jobs' work after the call and before its return, but
 // its binaries are not built for ThreadSanitizer, which cannot see that order; these tell it.
-#if defined(__SANITIZE_THREAD__)
+#ifdef STROKE_TILES_UNDER_TSAN
 void handOver(void *token) { __tsan_release(token); }
 void takeOver(void *token) { __tsan_acquire(token); }
 #else
@@ -142,10 +149,10 @@ void StrokeRaster::render(Tile &tile, const QPainterPath &path, const StrokeInde
 }
 
 void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
-                         const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *budget)
+                         const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *tileBudget)
 {
     // A stroke moved to another scene takes its tiles to that scene's budget.
-    moveTo(budget);
+    moveTo(tileBudget);
     const QTransform device = painter->deviceTransform();
     const QPointF fraction(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
     if (fraction != offset || pen != tilePen || painter->renderHints() != tileHints) {

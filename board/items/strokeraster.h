@@ -31,9 +31,9 @@ public:
     void clear();
 
     // Paints the tiles that meet area (item coordinates), bringing them up to date first; the
-    // tiles count against budget, which may drop other rasters' tiles to make room.
+    // tiles count against tileBudget, which may drop other rasters' tiles to make room.
     void paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
-               const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *budget);
+               const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *tileBudget);
 
     qint64 heldBytes() const { return bytes; }
 
