@@ -38,7 +38,8 @@ QRectF opaqueRect(const QGraphicsItem *item)
     }
     switch (boardItemKind(item)) {
     case BoardItemKind::Note:
-        // A note fills its square with an opaque gradient, whatever its colour number.
+        // A note fills its square with an opaque gradient, whatever its colour number; a note
+        // that shows what lies behind it must change this (StickyNoteItem::paint()).
         return item->boundingRect();
     case BoardItemKind::Picture: {
         const auto *picture = static_cast<const ResizablePixmapItem *>(item);
@@ -108,7 +109,9 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
     }
 
     // Bottom-most first, as the base class would; units partly behind others are clipped to
-    // what still shows of them.
+    // what still shows of them. The options array stays the one the view made for all items:
+    // the toolkit's own drawItems() ignores it and works out each item's options itself, which
+    // is what lets a shorter or reordered item list be handed on with it.
     const QTransform toLogical = device.inverted();
     QList<QGraphicsItem *> batch;
     auto flush = [&] {

@@ -18,4 +18,5 @@ protected:
 };
 
 // The part of the item, in its own coordinates, that it paints fully opaque; empty when unknown.
+// The item kinds' paint() must keep the promise made here for them.
 QRectF opaqueRect(const QGraphicsItem *item);

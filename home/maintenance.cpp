@@ -1,5 +1,6 @@
 #include "home/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "ui_settingspage.h"
 
 #include "home/foldertree.h"
 
@@ -37,8 +38,9 @@ QPropertyAnimation *geometryStep(QWidget *widget, const QRect &from, const QRect
 
 void MainWindow::animateCacheClear()
 {
-    QWidget *panel = ui->CleanedCacheW;
-    QWidget *label = ui->CleanedCacheS;
+    const Ui::SettingsPage &settings = ui->SettingsMenu->form();
+    QWidget *panel = settings.CleanedCacheW;
+    QWidget *label = settings.CleanedCacheS;
     const QRect panelAt = panel->geometry();
     const QRect labelAt = label->geometry();
     auto shown = [](const QRect &at) { return QRect(at.x(), at.y(), cachePanelWidth, at.height()); };
@@ -66,7 +68,7 @@ void MainWindow::animateCacheClear()
     sequence->addAnimation(collapse);
 
     // Nothing is cleared, so there is nothing to confirm a second time.
-    ui->ClearCacheBtn->setEnabled(false);
+    settings.ClearCacheBtn->setEnabled(false);
     sequence->start();
 }
 

@@ -3,8 +3,10 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
-#include "home/pagepictures.h"
 #include "home/projectdelegate.h"
+#include "home/settingspage.h"
+#include "home/updatecard.h"
+#include "ui/firstpaint.h"
 #include "windowstyles.h"
 
 #include <QDir>
@@ -33,14 +35,18 @@ MainWindow::MainWindow(QWidget *parent)
 {
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
+    // Styled before its widgets exist, each widget is polished once instead of again for the
+    // window's rules.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
+    setStyleSheet(QString::fromUtf8(windowStyleSheet));
+    // The settings and help pages and the advisor's card are made when they first show.
     ui->setupUi(this);
-    deferHiddenPagePictures(*ui);
-    checkVersion();
+    // Sent once the window is on screen: the TLS set-up the request needs would delay its first
+    // picture. A zero timer from here would still run first: the paint waits for the window system.
+    callAfterFirstPaint(ui->centralwidget, [this] { checkVersion(); });
     initializeUpdateAdvisorEffect();
     NavMain();
 
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
-    setStyleSheet(QString::fromUtf8(windowStyleSheet));
     QLocale::setDefault(locale);
     setFixedSize(size());
     setFocusPolicy(Qt::NoFocus);
@@ -59,11 +65,11 @@ MainWindow::MainWindow(QWidget *parent)
     // Also creates the data folder when it is missing.
     showProjects();
 
-    connect(ui->ClearCacheBtn, &QPushButton::clicked, this, &MainWindow::animateCacheClear);
-    connect(ui->RedoFolder, &QPushButton::clicked, this, &MainWindow::redoFolder);
-    connect(ui->DeleteAll, &QPushButton::clicked, this, &MainWindow::deleteAll);
-    connect(ui->CancelUpdate, &QPushButton::clicked, this, &MainWindow::closeUpdateMessage);
-    connect(ui->StartUpdate, &QPushButton::clicked, this, &MainWindow::launchUpdater);
+    connect(ui->SettingsMenu, &SettingsPage::clearCacheClicked, this, &MainWindow::animateCacheClear);
+    connect(ui->SettingsMenu, &SettingsPage::redoFolderClicked, this, &MainWindow::redoFolder);
+    connect(ui->SettingsMenu, &SettingsPage::deleteAllClicked, this, &MainWindow::deleteAll);
+    connect(ui->FrameUpdater, &UpdateCard::cancelClicked, this, &MainWindow::closeUpdateMessage);
+    connect(ui->FrameUpdater, &UpdateCard::updateClicked, this, &MainWindow::launchUpdater);
 }
 
 MainWindow::~MainWindow()

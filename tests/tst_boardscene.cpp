@@ -33,8 +33,10 @@ void fill(QGraphicsScene &scene)
     glass->setPos(300, 200);
     glass->setZValue(1.5);
     scene.addItem(glass);
-    const QPointF notePlaces[] = {{60, 60}, {150.5, 90.25}, {240, 140}, {100, 220}, {330, 40}};
-    for (int i = 0; i < 5; ++i) {
+    // One note of every colour: the scene takes each for opaque.
+    const QPointF notePlaces[] = {{60, 60}, {150.5, 90.25}, {240, 140}, {100, 220}, {330, 40}, {410, 230}};
+    static_assert(std::size(notePlaces) == StickyNoteItem::Gray + 1);
+    for (int i = 0; i < int(std::size(notePlaces)); ++i) {
         auto *note = new StickyNoteItem;
         note->setPos(notePlaces[i]);
         note->setNoteColor(StickyNoteItem::NoteColor(i));

@@ -284,7 +284,9 @@ void tst_HomePages::checkBoxesAreReadByNothing()
 
 void tst_HomePages::uncheckedPictureIsAnEmptyBox()
 {
-    // As "  CANCELAR" shows it: a grey edge all round, white inside.
+    // As "  CANCELAR" shows it: a grey edge all round, white inside. The advisor's card is made
+    // when the advisor first shows.
+    QMetaObject::invokeMethod(window.get(), "showUpdateMessage");
     const QImage box = child<QPushButton>("CancelUpdate")->icon().pixmap(QSize(16, 16)).toImage();
     QCOMPARE(box.size(), QSize(16, 16));
     for (const QPoint edge : {QPoint(8, 0), QPoint(0, 8), QPoint(15, 8), QPoint(8, 15)}) {
@@ -306,6 +308,8 @@ void tst_HomePages::aboutSection()
 
 void tst_HomePages::helpTabs()
 {
+    // The help page is made when first shown.
+    clickThroughWindow(child<QPushButton>("NavHelpBtn"));
     auto *tabs = child<QTabWidget>("HelpWidget");
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->geometry(), QRect(60, 70, 850, 605));
@@ -323,7 +327,6 @@ void tst_HomePages::helpTabs()
     }
 
     // Only the current tab is wide enough for its title; the others show their icon alone.
-    clickThroughWindow(child<QPushButton>("NavHelpBtn"));
     QTabBar *bar = tabs->tabBar();
     for (int current : {0, 4}) {
         tabs->setCurrentIndex(current);

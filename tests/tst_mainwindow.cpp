@@ -23,6 +23,7 @@ private slots:
     void layout();
     void navigation_data();
     void navigation();
+    void pagesMadeLaterSitInTheForm();
     void newBoardReusesTheOneBoardWindow();
     void restoreWindowBringsBackMinimisedWindow();
     void bringForwardLeavesHiddenWindowsHidden();
@@ -158,6 +159,35 @@ void tst_MainWindow::navigation()
     window->hide();
     window->show();
     QVERIFY(window->findChild<QWidget *>(page)->isVisible());
+}
+
+void tst_MainWindow::pagesMadeLaterSitInTheForm()
+{
+    clickThroughWindow(window->findChild<QPushButton *>("NavSettingsBtn"));
+    clickThroughWindow(window->findChild<QPushButton *>("NavHelpBtn"));
+    clickThroughWindow(window->findChild<QPushButton *>("NavMainBtn"));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "showUpdateMessage"));
+
+    // Each widget has the parent it has in one form with the window.
+    const QList<QPair<QString, QString>> parents = {{"CheckUpdates", "SettingsMenu"},
+                                                    {"ClearCacheBtn", "widget"},
+                                                    {"SettingsMenu", "centralwidget"},
+                                                    {"HelpWidget", "HelpMenu"},
+                                                    {"HelpMenu", "centralwidget"},
+                                                    {"UpdateTitle", "FrameUpdater"},
+                                                    {"FrameUpdater", "UpdateAdvisor"}};
+    for (const auto &[child, parent] : parents) {
+        QWidget *widget = window->findChild<QWidget *>(child);
+        QVERIFY2(widget, qPrintable(child));
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+    }
+    // Stacked as in the form, bottom first: the advisor still lies above the pages made after it.
+    QStringList stacking;
+    const auto pages = window->findChild<QWidget *>("centralwidget")
+                           ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *page : pages)
+        stacking << page->objectName();
+    QCOMPARE(stacking, QStringList({"SideMenu", "MainMenu", "SettingsMenu", "HelpMenu", "UpdateAdvisor"}));
 }
 
 void tst_MainWindow::newBoardReusesTheOneBoardWindow()

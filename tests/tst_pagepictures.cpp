@@ -1,12 +1,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "home/mainwindow.h"
-#include "home/pagepictures.h"
 #include "hometesting.h"
 #include "userinput.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,8 +23,6 @@ private slots:
     void helpPreviewsAppearWithTheirTab_data();
     void helpPreviewsAppearWithTheirTab();
     void advisorPicturesAppearWithIt();
-    void deferredIconDrawsAsTheFileIcon_data();
-    void deferredIconDrawsAsTheFileIcon();
 
 private:
     template<typename T>
@@ -77,8 +73,11 @@ void tst_PagePictures::helpPreviewsAppearWithTheirTab()
     QFETCH(int, tab);
     QFETCH(QString, label);
     QFETCH(QString, picture);
+    // The help page is made when first shown.
+    clickThroughWindow(child<QAbstractButton>("NavHelpBtn"));
+    clickThroughWindow(child<QAbstractButton>("NavMainBtn"));
     auto *tabs = child<QTabWidget>("HelpWidget");
-    // Chosen while the help page is hidden: the picture still comes with the first showing.
+    // Chosen while the help page is hidden: the picture comes with the next showing.
     tabs->setCurrentIndex(tab);
     clickThroughWindow(child<QAbstractButton>("NavHelpBtn"));
     QVERIFY(tabs->widget(tab)->isVisible());
@@ -92,43 +91,6 @@ void tst_PagePictures::advisorPicturesAppearWithIt()
     QVERIFY(child<QWidget>("UpdateAdvisor")->isVisible());
     QCOMPARE(child<QLabel>("InstallerLogo")->pixmap().toImage(), imageOf(":/img/tabloupdater.png"));
     QCOMPARE(child<QLabel>("UpdateIcon")->pixmap().toImage(), imageOf(":/img/update.png"));
-}
-
-void tst_PagePictures::deferredIconDrawsAsTheFileIcon_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QIcon::Mode>("mode");
-    QTest::newRow("tab icon") << ":/img/cursor.png" << QSize(14, 14) << QIcon::Normal;
-    QTest::newRow("disabled button") << ":/img/clear.png" << QSize(16, 16) << QIcon::Disabled;
-    QTest::newRow("larger than the file") << ":/img/update.png" << QSize(100, 100) << QIcon::Normal;
-}
-
-void tst_PagePictures::deferredIconDrawsAsTheFileIcon()
-{
-    QFETCH(QString, path);
-    QFETCH(QSize, size);
-    QFETCH(QIcon::Mode, mode);
-    const QIcon deferred = iconDecodedOnFirstUse(path);
-    const QIcon direct(path);
-    QVERIFY(!deferred.isNull());
-    QCOMPARE(deferred.actualSize(size, mode), direct.actualSize(size, mode));
-    QCOMPARE(deferred.pixmap(size, mode).toImage(), direct.pixmap(size, mode).toImage());
-    // As on a high-density screen.
-    const QPixmap sharp = deferred.pixmap(size, 2.0, mode);
-    QCOMPARE(sharp.toImage(), direct.pixmap(size, 2.0, mode).toImage());
-    QCOMPARE(sharp.devicePixelRatio(), direct.pixmap(size, 2.0, mode).devicePixelRatio());
-
-    // Painted into a rectangle that is not square, as buttons and tabs do.
-    auto painted = [&](const QIcon &icon) {
-        QImage image(40, 24, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        icon.paint(&painter, image.rect(), Qt::AlignCenter, mode);
-        return image;
-    };
-    QCOMPARE(painted(deferred), painted(direct));
-    QCOMPARE(QIcon(deferred).pixmap(size, mode).toImage(), direct.pixmap(size, mode).toImage());
 }
 
 QTEST_MAIN(tst_PagePictures)

@@ -2,6 +2,7 @@
 
 #include "board/items/boarditem.h"
 #include "board/items/paintedarea.h"
+#include "board/items/stroketilebudget.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -185,8 +186,9 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     const QRectF area = visiblePart(painter, boundingRect());
     if (area.isEmpty())
         return;
-    if (StrokeRaster::suits(painter))
-        raster.paint(painter, strokePath, index, pen(), boundingRect(), area, reach);
+    if (StrokeRaster::suits(painter) && scene())
+        raster.paint(painter, strokePath, index, pen(), boundingRect(), area, reach,
+                     StrokeTileBudget::of(scene()));
     else
         index.paint(painter, strokePath, area, reach);
 }

@@ -160,6 +160,8 @@ void StickyNoteItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     const QRectF paper = visiblePart(painter, boundingRect());
     if (paper.isEmpty())
         return;
+    // Every repainted pixel of the square gets an opaque colour: the board's scene relies on it
+    // to leave out whatever lies behind a note (opaqueRect() in board/boardscene.cpp).
     painter->setBrush(gradient);
     painter->setPen(Qt::NoPen);
     painter->drawRect(paper);

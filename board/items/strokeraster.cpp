@@ -1,15 +1,25 @@
 #include "board/items/strokeraster.h"
 
 #include "board/items/strokeindex.h"
+#include "board/items/stroketilebudget.h"
 
 #include <QPainterPath>
-#include <QSet>
 #include <QSemaphore>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
+
+#if defined(__SANITIZE_THREAD__)
+#define STROKE_TILES_UNDER_TSAN
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define STROKE_TILES_UNDER_TSAN
+#endif
+#endif
+#ifdef STROKE_TILES_UNDER_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace {
 
@@ -21,16 +31,15 @@ constexpr int tileStep = 64;
 int roundDown(int v) { return int(std::floor(double(v) / tileStep)) * tileStep; }
 int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
 
-// A full board of long strokes would otherwise keep hundreds of megabytes of mostly empty tiles.
-constexpr qint64 tileBudget = 64 * 1024 * 1024;
-qint64 tileBytes = 0;
-quint64 paintCount = 0;
-
-QSet<StrokeRaster *> &allRasters()
-{
-    static QSet<StrokeRaster *> rasters;
-    return rasters;
-}
+// The toolkit's pool and semaphore order the jobs' work after the call and before its return, but
+// its binaries are not built for ThreadSanitizer, which cannot see that order; these tell it.
+#ifdef STROKE_TILES_UNDER_TSAN
+void handOver(void *token) { __tsan_release(token); }
+void takeOver(void *token) { __tsan_acquire(token); }
+#else
+void handOver(void *) {}
+void takeOver(void *) {}
+#endif
 
 // Tiles are separate images, so a stroke seen for the first time is drawn on all cores at once.
 void renderAll(const QList<std::function<void()>> &jobs)
@@ -41,28 +50,30 @@ void renderAll(const QList<std::function<void()>> &jobs)
         return;
     }
     QSemaphore done;
+    handOver(&done);
     for (qsizetype i = 1; i < jobs.size(); ++i) {
-        QThreadPool::globalInstance()->start([&jobs, &done, i] {
-            jobs[i]();
-            done.release();
+        // Two pointers: the pool's copy of this function holds them itself, written by the pool alone.
+        const std::function<void()> *job = &jobs[i];
+        QSemaphore *finished = &done;
+        QThreadPool::globalInstance()->start([job, finished] {
+            takeOver(finished);
+            (*job)();
+            handOver(finished);
+            finished->release();
         });
     }
     jobs.first()();
     done.acquire(int(jobs.size() - 1));
+    takeOver(&done);
 }
 
 } // namespace
 
-StrokeRaster::StrokeRaster()
-{
-    allRasters().insert(this);
-}
+StrokeRaster::StrokeRaster() = default;
 
 StrokeRaster::~StrokeRaster()
 {
-    tiles.clear();
-    account();
-    allRasters().remove(this);
+    moveTo(nullptr);
 }
 
 void StrokeRaster::account()
@@ -70,26 +81,20 @@ void StrokeRaster::account()
     qint64 now = 0;
     for (const Tile &tile : std::as_const(tiles))
         now += tile.image.sizeInBytes();
-    tileBytes += now - bytes;
+    if (budget)
+        budget->charge(now - bytes);
     bytes = now;
 }
 
-void StrokeRaster::keepWithinBudget(const StrokeRaster *current)
+void StrokeRaster::moveTo(StrokeTileBudget *next)
 {
-    if (tileBytes <= tileBudget)
+    if (budget == next)
         return;
-    QList<StrokeRaster *> idle;
-    for (StrokeRaster *raster : std::as_const(allRasters())) {
-        if (raster != current && raster->bytes > 0)
-            idle.append(raster);
-    }
-    std::sort(idle.begin(), idle.end(),
-              [](const StrokeRaster *a, const StrokeRaster *b) { return a->lastPainted < b->lastPainted; });
-    for (StrokeRaster *raster : std::as_const(idle)) {
-        if (tileBytes <= tileBudget * 3 / 4)
-            break;
-        raster->clear();
-    }
+    if (budget)
+        budget->leave(this);
+    budget = next;
+    if (budget)
+        budget->join(this);
 }
 
 bool StrokeRaster::suits(const QPainter *painter)
@@ -144,8 +149,10 @@ void StrokeRaster::render(Tile &tile, const QPainterPath &path, const StrokeInde
 }
 
 void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
-                         const QRectF &bounds, const QRectF &area, qreal margin)
+                         const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *tileBudget)
 {
+    // A stroke moved to another scene takes its tiles to that scene's budget.
+    moveTo(tileBudget);
     const QTransform device = painter->deviceTransform();
     const QPointF fraction(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
     if (fraction != offset || pen != tilePen || painter->renderHints() != tileHints) {
@@ -196,7 +203,9 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
         tile->elementsDone = count;
         painter->drawImage(QPointF(tile->area.topLeft()) - offset, tile->image);
     }
-    lastPainted = ++paintCount;
     account();
-    keepWithinBudget(this);
+    if (budget) {
+        lastPainted = budget->nextUse();
+        budget->keepWithinLimit(this);
+    }
 }

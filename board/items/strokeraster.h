@@ -9,6 +9,7 @@
 
 class QPainterPath;
 class StrokeIndex;
+class StrokeTileBudget;
 
 // A stroke's pixels kept in tiles aligned to the device's pixel grid. A stroke that grows only
 // adds its new segments to the tiles they cross, and a repaint of a stroke that did not change
@@ -29,11 +30,16 @@ public:
     void pathChanged(int firstChanged);
     void clear();
 
-    // Paints the tiles that meet area (item coordinates), bringing them up to date first.
+    // Paints the tiles that meet area (item coordinates), bringing them up to date first; the
+    // tiles count against tileBudget, which may drop other rasters' tiles to make room.
     void paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
-               const QRectF &bounds, const QRectF &area, qreal margin);
+               const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *tileBudget);
+
+    qint64 heldBytes() const { return bytes; }
 
 private:
+    friend class StrokeTileBudget;
+
     struct Tile
     {
         QRect area;        // in raster coordinates: item coordinates plus offset
@@ -43,16 +49,15 @@ private:
 
     void render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
                 qreal margin) const;
-    // Brings the count of bytes held by all strokes' tiles up to date with this one's.
+    // Brings bytes, and what the budget is charged for them, up to date with the tiles.
     void account();
-    // Lets the strokes painted least recently drop their tiles while all of them together hold
-    // more than the budget; they are drawn from their paths again when next shown.
-    static void keepWithinBudget(const StrokeRaster *current);
+    void moveTo(StrokeTileBudget *next);
 
     QHash<QPoint, Tile> tiles;
     QPointF offset;        // fraction of a pixel between item and device coordinates
     QPen tilePen;
     QPainter::RenderHints tileHints;
+    StrokeTileBudget *budget = nullptr;
     qint64 bytes = 0;
     quint64 lastPainted = 0;
 };
