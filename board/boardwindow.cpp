@@ -53,6 +53,11 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     // clipped far more cheaply, for the few pixels more it covers.
     ui->PizarraMain->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     scene->setSceneRect(0, 0, 1920, 1080);
+    // Leaves of about 60 by 34 units. Left to itself the index grows deeper with the item count,
+    // and on a full board each note then lies in hundreds of leaves, all walked when it moves and
+    // when a repaint looks up what it covers; much shallower, a pen segment's small repaint
+    // would sift through hundreds of items per leaf.
+    scene->setBspTreeDepth(10);
     tools = new DrawingTools(ui->PizarraMain, scene, this);
     history = new BoardHistory(scene, this);
 

@@ -292,7 +292,8 @@ void tst_FreeDrawItem::grownStrokeMatchesOneSetAtOnce()
     QCOMPARE(stroke->path(), full);
     // While drawing, the toolkit's copy is left behind, so that each segment repaints alone.
     QVERIFY(stroke->QGraphicsPathItem::path() != full);
-    QCOMPARE(stroke->boundingRect(), atOnce.boundingRect());
+    // The bounds keep room to spare while drawing, never less than the stroke covers.
+    QVERIFY(stroke->boundingRect().contains(atOnce.boundingRect()));
     QCOMPARE(stroke->shape(), atOnce.shape());
     QCOMPARE(boardItemRecord(stroke), boardItemRecord(&atOnce));
     const QPointF last = full.elementAt(full.elementCount() - 1);
@@ -323,6 +324,7 @@ void tst_FreeDrawItem::grownStrokeMatchesOneSetAtOnce()
     stroke->updatePath(drawn);
     stroke->finishDrawing();
     QCOMPARE(stroke->QGraphicsPathItem::path(), full);
+    QCOMPARE(stroke->boundingRect(), atOnce.boundingRect());
     QCOMPARE(stroke->shape(), atOnce.shape());
     QCOMPARE(scene.items(last).value(0), stroke);
 }
@@ -355,6 +357,18 @@ void tst_FreeDrawItem::viewShowsGrowingStroke()
     QCOMPARE(inkMismatches(fresh.shown(), view.shown()), 0);
     const QPointF last = full.elementAt(full.elementCount() - 1);
     QCOMPARE(view.shown().pixelColor(last.toPoint()), QColor(Qt::black));
+
+    // Once the pen is up, the stroke shows pixel for pixel what the same stroke read from a
+    // file shows, where segments drawn one at a time meet too.
+    stroke->finishDrawing();
+    QGraphicsScene readScene(scene.sceneRect());
+    auto *read = new FreeDrawItem;
+    read->updatePath(full);
+    read->setWidth(3);
+    readScene.addItem(read);
+    BoardLikeView readView(&readScene);
+    QVERIFY(QTest::qWaitForWindowExposed(&readView));
+    QTRY_COMPARE(view.shown(), readView.shown());
 }
 
 QTEST_MAIN(tst_FreeDrawItem)

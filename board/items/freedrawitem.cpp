@@ -9,6 +9,13 @@
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
 
+namespace {
+
+// How far the bounds of a stroke being drawn reach beyond its points, in item units.
+constexpr qreal drawingRoom = 64;
+
+} // namespace
+
 FreeDrawItem::FreeDrawItem(QGraphicsItem *parent)
     : QObject(nullptr)
     , QGraphicsPathItem(parent)
@@ -40,9 +47,11 @@ void FreeDrawItem::updatePath(const QPainterPath &path)
     const int oldCount = strokePath.elementCount();
     const bool canIndex = index.update(path);
     if (!growInPlace(path, oldCount, canIndex)) {
-        // The toolkit compares with its own copy, which may be older than the stroke's path.
-        if (toolkitPathBehind)
+        // The toolkit compares with its own copy, which may be older than the stroke's path, and
+        // the bounds may still have the room to spare of a stroke being drawn.
+        if (toolkitPathBehind || boundsHaveRoom)
             prepareGeometryChange();
+        boundsHaveRoom = false;
         // The scene asks for the old bounds while the path changes, so they follow afterwards.
         setPath(path);
         strokePath = path;
@@ -63,11 +72,21 @@ void FreeDrawItem::startDrawing()
 void FreeDrawItem::finishDrawing()
 {
     drawing = false;
-    if (!toolkitPathBehind)
+    if (!grewInPlace)
         return;
-    // One repaint of the stroke's bounds, once per stroke instead of once per segment.
-    QGraphicsPathItem::setPath(strokePath);
-    toolkitPathBehind = false;
+    grewInPlace = false;
+    // One repaint of the stroke's bounds, once per stroke instead of once per segment. Segments
+    // added one at a time meet with slightly other edge pixels than the path drawn at once, so
+    // the finished stroke is drawn anew, as the board shows it when opened from its file.
+    prepareGeometryChange();
+    pointBounds = index.pointBounds();
+    boundsHaveRoom = false;
+    raster.clear();
+    if (toolkitPathBehind) {
+        QGraphicsPathItem::setPath(strokePath);
+        toolkitPathBehind = false;
+    }
+    update();
 }
 
 bool FreeDrawItem::growInPlace(const QPainterPath &path, int oldCount, bool canIndex)
@@ -85,9 +104,12 @@ bool FreeDrawItem::growInPlace(const QPainterPath &path, int oldCount, bool canI
     const bool outgrows = grown.left() < pointBounds.left() || grown.top() < pointBounds.top()
                           || grown.right() > pointBounds.right() || grown.bottom() > pointBounds.bottom();
     if (outgrows) {
-        // The scene has to learn the new bounds; it asks for the old ones first.
+        // The scene has to learn the new bounds; it asks for the old ones first, and repaints
+        // both in full. With room to spare that happens once in many segments: a hand's stroke
+        // outgrows its exact bounds at nearly every one.
         prepareGeometryChange();
-        pointBounds = grown;
+        pointBounds = grown.adjusted(-drawingRoom, -drawingRoom, drawingRoom, drawingRoom);
+        boundsHaveRoom = true;
     } else {
         const QPainterPath::Element from = path.elementAt(oldCount - 1);
         qreal left = from.x, right = from.x, top = from.y, bottom = from.y;
@@ -103,6 +125,7 @@ bool FreeDrawItem::growInPlace(const QPainterPath &path, int oldCount, bool canI
     }
     strokePath = path;
     toolkitPathBehind = true;
+    grewInPlace = true;
     raster.pathChanged(oldCount);
     return true;
 }

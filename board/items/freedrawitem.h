@@ -23,8 +23,10 @@ public:
     // is left behind, so that a new segment does not repaint the whole stroke: read it here.
     QPainterPath path() const { return strokePath; }
 
-    // Between these two, a path that only adds segments repaints just those segments. At the
-    // end the toolkit's copy of the path catches up, so that outside a pen gesture both agree.
+    // Between these two, a path that only adds segments repaints just those segments, and the
+    // bounds keep some room beyond the points (a superset of the painted pixels). At the end the
+    // toolkit's copy of the path and the bounds catch up, so that outside a pen gesture the
+    // stroke is exactly what one given the whole path at once would be.
     void startDrawing();
     void finishDrawing();
 
@@ -58,4 +60,8 @@ private:
     bool drawing = false;
     // Set while the toolkit's copy of the path is older than strokePath; only while drawing.
     bool toolkitPathBehind = false;
+    // Set while pointBounds reach beyond the points, as they may while drawing.
+    bool boundsHaveRoom = false;
+    // Set once a segment has been added in place since drawing started.
+    bool grewInPlace = false;
 };
