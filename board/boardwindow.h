@@ -48,6 +48,9 @@ public:
     bool writeBoardFile(const QString &path);
     void loadBoard(const QString &path);
 
+    // Asks about unsaved work and empties the board for another one; false when the user keeps it.
+    bool leaveBoard();
+
     // Empties both history stacks; a history belongs to one board.
     void clearHistory();
 
