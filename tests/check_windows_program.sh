@@ -15,7 +15,7 @@ build=$(realpath -m "${2:?usage: check_windows_program.sh SOURCE_DIR WINDOWS_BUI
 say() { echo "check_windows_program: $*"; }
 skip() { say "SKIP: $*"; exit 77; }
 
-for tool in wine64 wineserver Xvfb xdotool makensis zip x86_64-w64-mingw32-g++-posix; do
+for tool in wine wineserver Xvfb xdotool makensis zip x86_64-w64-mingw32-g++-posix; do
     command -v "$tool" >/dev/null || skip "$tool is missing (bash scripts/windows-qt.sh --deps installs it)"
 done
 bash "$src/scripts/windows-qt.sh" --check >/dev/null \
@@ -47,7 +47,7 @@ export HOME=$work/home
 mkdir -p "$HOME"
 end_wine() { wineserver -k 2>/dev/null || true; end_virtual_display; }
 trap end_wine EXIT
-wine64 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot failed"; }
+wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot failed"; }
 wineserver -w
 # Wine's own fonts are not found where Debian puts them; in the prefix they are (Tahoma and more).
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -55,12 +55,12 @@ user=$(id -un)
 documents=$WINEPREFIX/drive_c/users/$user/Documents
 documents_typed="C:\\users\\$user\\Documents"
 mkdir -p "$documents"
-say "Wine $(wine64 --version) prefix ready"
+say "Wine $(wine --version) prefix ready"
 
 visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
 # --- First start: window, style, TLS backend; a second start ends at once. ---
-WINEDEBUG=+loaddll wine64 "$exe" >"$work/app.log" 2>&1 </dev/null &
+WINEDEBUG=+loaddll wine "$exe" >"$work/app.log" 2>&1 </dev/null &
 app_pid=$!
 started=$SECONDS
 home_win=$(wait_for_window 'Orvek Tablora - Inicio' 60) || fail "no home window"
@@ -78,7 +78,7 @@ say "qwindowsvistastyle.dll and qschannelbackend.dll loaded"
 sleep 1
 [[ -n $keep ]] && screenshot_window "$home_win" "$keep/wine-home.png"
 
-timeout 30 wine64 "$exe" >"$work/second.log" 2>&1 </dev/null && status=0 || status=$?
+timeout 30 wine "$exe" >"$work/second.log" 2>&1 </dev/null && status=0 || status=$?
 ((status == 0)) || fail "a second start ended with $status"
 sleep 1
 (($(visible 'Orvek Tablora - Inicio') == 1)) || fail "not exactly one home window after a second start"
@@ -87,7 +87,7 @@ say "a second start ended with 0 and left one window"
 
 # --- A second start given a board file: the running program opens it. ---
 cp "$src/tests/data/golden.tbrx" "$documents/muestra.tbrx"
-timeout 30 wine64 "$exe" "$documents_typed\\muestra.tbrx" >"$work/second.log" 2>&1 </dev/null \
+timeout 30 wine "$exe" "$documents_typed\\muestra.tbrx" >"$work/second.log" 2>&1 </dev/null \
     && status=0 || status=$?
 ((status == 0)) || fail "a second start with a board file ended with $status"
 board_win=$(wait_for_window 'Orvek Tablora - Modo Pizarra' 30) || fail "the running program did not open the board"
@@ -95,9 +95,14 @@ board_win=$(wait_for_window 'Orvek Tablora - Modo Pizarra' 30) || fail "the runn
 say "a second start handed its board file to the running program"
 sleep 1
 [[ -n $keep ]] && screenshot_window "$board_win" "$keep/wine-board-golden.png"
-kill "$app_pid" 2>/dev/null || true
+
+# The update advisor ends the program this way; the command must reach it under Wine too.
+wine taskkill /F /IM Tablora.exe /T >"$work/taskkill.log" 2>&1 || true
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && { cat "$work/taskkill.log" >&2; fail "taskkill /F /IM Tablora.exe /T did not end the program"; }
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
+say "taskkill ended the program"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
@@ -105,7 +110,7 @@ wineserver -w 2>/dev/null || true
 if [[ -n $keep ]]; then
     mkdir -p "$keep/wine"
 fi
-TABLORA_LAUNCHER=wine64 TABLORA_DATA_DIR=$documents/OrvekTablora \
+TABLORA_LAUNCHER=wine TABLORA_DATA_DIR=$documents/OrvekTablora \
     TABLORA_TYPED_DIR="$documents_typed\\OrvekTablora\\" TABLORA_WAIT=60 \
     TABLORA_CHECK_KEEP=${keep:+$keep/wine} \
     bash "$src/tests/check_boardroundtrip.sh" "$exe" || fail "the board round trip failed under Wine"
@@ -113,7 +118,7 @@ wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
 # --- The installer: files, Start-menu entry, file type, and a double-click's way in. ---
-wine64 "$installer" /S >"$work/install.log" 2>&1 || fail "the installer ended with an error"
+wine "$installer" /S >"$work/install.log" 2>&1 || fail "the installer ended with an error"
 installed=$WINEPREFIX/drive_c/Program\ Files/Orvek\ Tablora
 for file in Tablora.exe Desinstalar.exe Qt6Core.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
     tls/qschannelbackend.dll libstdc++-6.dll; do
@@ -121,25 +126,25 @@ for file in Tablora.exe Desinstalar.exe Qt6Core.dll platforms/qwindows.dll style
 done
 shortcut=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Orvek\ Tablora.lnk
 [[ -f $shortcut ]] || fail "no Start-menu entry 'Orvek Tablora'"
-wine64 reg query 'HKLM\Software\Classes\.tbrx' /ve 2>/dev/null | grep -q 'Orvek.Tablora.Pizarra' \
+wine reg query 'HKLM\Software\Classes\.tbrx' /ve 2>/dev/null | grep -q 'Orvek.Tablora.Pizarra' \
     || fail ".tbrx is not registered"
 say "installed into Program Files with a Start-menu entry and .tbrx registered"
 
 # What Explorer does on a double-click: the shell looks the file type up and starts its command.
-wine64 start /unix "$documents/muestra.tbrx" >"$work/start.log" 2>&1 </dev/null || fail "'start' could not open the board file"
+wine start /unix "$documents/muestra.tbrx" >"$work/start.log" 2>&1 </dev/null || fail "'start' could not open the board file"
 wait_for_window 'Orvek Tablora - Modo Pizarra' 60 >/dev/null || fail "opening the board file did not show it"
 say "opening a .tbrx file starts the installed program on it"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
-wine64 "$installed/Desinstalar.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller ended with an error"
+wine "$installed/Desinstalar.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller ended with an error"
 # The uninstaller runs on from a copy of itself; the files go shortly after it returns.
 for _ in $(seq 100); do
     [[ ! -e $installed/Tablora.exe && ! -e $shortcut ]] && break
     sleep 0.2
 done
 [[ ! -e $installed && ! -e $shortcut ]] || fail "the uninstaller left $(find "$installed" "$shortcut" 2>/dev/null | head -n3)"
-wine64 reg query 'HKLM\Software\Classes\.tbrx' >/dev/null 2>&1 && fail ".tbrx is still registered after uninstalling"
+wine reg query 'HKLM\Software\Classes\.tbrx' >/dev/null 2>&1 && fail ".tbrx is still registered after uninstalling"
 say "the uninstaller removed the program, its entry and the file type"
 
-say "PASS: Tablora.exe runs under $(wine64 --version)"
+say "PASS: Tablora.exe runs under $(wine --version)"
