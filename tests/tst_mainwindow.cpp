@@ -264,6 +264,8 @@ void tst_MainWindow::openRequestedBoard()
     QCOMPARE(boardNameText(*board), opened ? QStringLiteral("llegada.tbrx") : kept);
     if (!opened)
         QCOMPARE(boardScene(*board)->items().size(), 2); // the note and its text
+    // The answering timer ends after its wait and is deleted from the event loop.
+    QTest::qWait(answer.isEmpty() ? 600 : 50);
 }
 
 QTEST_MAIN(tst_MainWindow)
