@@ -33,3 +33,5 @@ file(GLOB _tablora_host_info /usr/lib/*/cmake/Qt6HostInfo /usr/lib/cmake/Qt6Host
 list(GET _tablora_host_info 0 _tablora_host_info)
 get_filename_component(QT_HOST_PATH_CMAKE_DIR "${_tablora_host_info}" DIRECTORY)
 set(Qt6LinguistTools_DIR "${QT_HOST_PATH_CMAKE_DIR}/Qt6LinguistTools")
+# Debian's rcc compresses with zstd, which the Windows Qt (no zstd library) cannot unpack.
+set(CMAKE_AUTORCC_OPTIONS --no-zstd)
