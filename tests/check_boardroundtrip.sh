@@ -9,6 +9,7 @@
 #   TABLORA_DATA_DIR   the data folder as this machine sees it
 #   TABLORA_TYPED_DIR  the data folder as the program's dialogs take it, separator included
 #   TABLORA_WAIT       seconds a window may take to show (default 20)
+#   TABLORA_POINTER_FOCUS  1 where keys go to the window under the pointer
 set -euo pipefail
 
 exe=${1:?usage: check_boardroundtrip.sh PATH_TO_TABLORA}
@@ -50,9 +51,16 @@ window() {
 }
 
 # Typed keys go to the focused window: waits until the window named $1 has the focus.
+# Without a window manager Wine gives no window the X focus: keys go to the window under the
+# pointer (TABLORA_POINTER_FOCUS=1), so the pointer is put on it.
 focused_window() {
     local win
     win=$(window "$1")
+    if [[ ${TABLORA_POINTER_FOCUS:-0} == 1 ]]; then
+        xdotool mousemove --window "$win" 30 10
+        sleep 0.3
+        return 0
+    fi
     for _ in $(seq 100); do
         [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
         sleep 0.1
@@ -81,13 +89,35 @@ drag() {
     sleep 0.3
 }
 
-# The board's drawing area only: the clock beside it keeps ticking.
+# ImageMagick's tools; others of the same names earlier on PATH may be something else.
+convert_tool=/usr/bin/convert
+[[ -x $convert_tool ]] || convert_tool=convert
+compare_tool=/usr/bin/compare
+[[ -x $compare_tool ]] || compare_tool=compare
+
+# The board's drawing area only: the clock beside it keeps ticking. Taken once two pictures in a
+# row agree, so a window still being drawn (Wine is slower at it) is not what gets compared.
 board_picture() {
+    local previous=$work/previous.png
     screenshot_window "$1" "$work/full.png"
-    # ImageMagick's convert; another 'convert' earlier on PATH may be something else.
-    local tool=/usr/bin/convert
-    [[ -x $tool ]] || tool=convert
-    "$tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
+    "$convert_tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
+    for _ in $(seq 20); do
+        sleep 0.5
+        mv "$2" "$previous"
+        screenshot_window "$1" "$work/full.png"
+        "$convert_tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
+        [[ $("$compare_tool" -metric AE "$previous" "$2" null: 2>&1 || true) == 0 ]] && return 0
+    done
+    fail "the board window did not settle"
+}
+
+# Waits until no visible window is named $1 (a window just hidden may linger under Wine).
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window '$1' is still shown"
 }
 
 # First run: draw, save into the data folder, leave.
@@ -144,18 +174,16 @@ sleep 0.5
 [[ -n ${TABLORA_CHECK_KEEP:-} ]] && screenshot_window "$home_win" "$TABLORA_CHECK_KEEP/home.png"
 click "$home_win" 490 371                     # first row of the recent list
 board_win=$(window 'Orvek Tablora - Modo Pizarra')
-sleep 1
+window_gone 'Orvek Tablora - Inicio'
 board_picture "$board_win" "$work/reopened.png"
 
 # Third run: the file on the command line, as a double-click on it starts the program.
 stop_program
 start_program "${typed_dir}clase.tbrx"
 board_win=$(window 'Orvek Tablora - Modo Pizarra')
-sleep 1
+window_gone 'Orvek Tablora - Inicio'
 board_picture "$board_win" "$work/argument.png"
 
-compare_tool=/usr/bin/compare
-[[ -x $compare_tool ]] || compare_tool=compare
 # TABLORA_CHECK_KEEP names a folder that receives the pictures, to look at them.
 [[ -n ${TABLORA_CHECK_KEEP:-} ]] && cp "$work/saved.png" "$work/reopened.png" "$work/full.png" "$TABLORA_CHECK_KEEP"/
 for shown in reopened argument; do
