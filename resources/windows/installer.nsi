@@ -1,7 +1,8 @@
 ; The Windows installer of Orvek Tablora, made by scripts/windows-build.sh with NSIS's makensis.
 ; It expects on the command line: VERSION (a.b.c), SOURCE_DIR (the deployed program folder),
 ; ICON (the program icon) and OUT_FILE (the installer to write).
-Unicode true
+; The program is 64-bit only, and so is its installer (it also runs where there is no 32-bit layer).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
