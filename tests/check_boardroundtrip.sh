@@ -10,6 +10,8 @@
 #   TABLORA_TYPED_DIR  the data folder as the program's dialogs take it, separator included
 #   TABLORA_WAIT       seconds a window may take to show (default 20)
 #   TABLORA_POINTER_FOCUS  1 where keys go to the window under the pointer
+#   TABLORA_DRAG_PAUSE seconds between the moves of a drag (default 0.05); Windows merges moves
+#                      that queue up while the program is busy, so a slow Wine needs more
 set -euo pipefail
 
 exe=${1:?usage: check_boardroundtrip.sh PATH_TO_TABLORA}
@@ -80,7 +82,7 @@ drag() {
     xdotool mousemove --window "$win" "$1" "$2" mousedown 1
     shift 2
     while (($# >= 2)); do
-        sleep 0.05
+        sleep "${TABLORA_DRAG_PAUSE:-0.05}"
         xdotool mousemove --window "$win" "$1" "$2"
         shift 2
     done

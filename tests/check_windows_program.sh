@@ -117,7 +117,7 @@ if [[ -n $keep ]]; then
     mkdir -p "$keep/wine"
 fi
 TABLORA_LAUNCHER=wine TABLORA_DATA_DIR=$documents/OrvekTablora \
-    TABLORA_TYPED_DIR="$documents_typed\\OrvekTablora\\" TABLORA_WAIT=60 TABLORA_POINTER_FOCUS=1 \
+    TABLORA_TYPED_DIR="$documents_typed\\OrvekTablora\\" TABLORA_WAIT=60 TABLORA_POINTER_FOCUS=1 TABLORA_DRAG_PAUSE=0.4 \
     TABLORA_CHECK_KEEP=${keep:+$keep/wine} \
     bash "$src/tests/check_boardroundtrip.sh" "$exe" || fail "the board round trip failed under Wine"
 wineserver -k 2>/dev/null || true
