@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/boardargument.h"
 #include "app/instancechannel.h"
 #include "app/platform.h"
 #include "app/translatorchoice.h"
@@ -7,6 +8,7 @@
 #include "home/mainwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QTranslator>
 
@@ -17,9 +19,14 @@ int runTablora(int argc, char **argv)
     QApplication app(argc, argv);
     Platform::applyWidgetStyle();
 
+    const QString boardPath = boardPathFromArguments(app.arguments(), QDir::currentPath());
+
     Xr9A1 guard;
     if (guard.isAlreadyRunning()) {
-        InstanceChannel::requestBringForward();
+        if (boardPath.isEmpty())
+            InstanceChannel::requestBringForward();
+        else
+            InstanceChannel::requestOpen(boardPath);
         return 0;
     }
 
@@ -40,7 +47,18 @@ int runTablora(int argc, char **argv)
     InstanceChannel channel;
     QObject::connect(&channel, &InstanceChannel::bringForwardRequested,
                      homeWindow.get(), &MainWindow::bringForward);
+    // Queued: the leave question runs its own event loop, which must not run inside the
+    // channel's socket handling.
+    QObject::connect(&channel, &InstanceChannel::openRequested,
+                     homeWindow.get(), &MainWindow::openRequestedBoard, Qt::QueuedConnection);
     channel.listen();
+
+    // The home window comes first, as on any start; the board follows once it is shown.
+    if (!boardPath.isEmpty()) {
+        QMetaObject::invokeMethod(homeWindow.get(), [&homeWindow, boardPath] {
+            homeWindow->openRequestedBoard(boardPath);
+        }, Qt::QueuedConnection);
+    }
 
     return app.exec();
 }

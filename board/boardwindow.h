@@ -47,6 +47,9 @@ public:
     bool writeBoardFile(const QString &path);
     void loadBoard(const QString &path);
 
+    // Asks about unsaved work and empties the board for another one; false when the user keeps it.
+    bool leaveBoard();
+
     // A history belongs to one board: it starts anew from the board as it is now.
     void clearHistory();
 

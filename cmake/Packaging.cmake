@@ -1,6 +1,11 @@
 # What `cmake --install` puts on the user's machine, and on Linux the Debian package made from it.
 include(GNUInstallDirs)
 
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake)
+    return()
+endif()
+
 install(TARGETS Tablora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(WIN32)
@@ -21,6 +26,9 @@ if(WIN32)
 elseif(UNIX AND NOT APPLE)
     set(linux_dir ${CMAKE_CURRENT_LIST_DIR}/../resources/linux)
     install(FILES ${linux_dir}/tablora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The board file type; shared-mime-info's trigger adds it to the desktop's database.
+    install(FILES ${linux_dir}/tablora-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME tablora.xml)
     # Rendered sizes for menus that take bitmaps, and the drawing itself for those that scale.
     install(DIRECTORY ${linux_dir}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/../resources/art/dezurezedizired.svg
@@ -42,7 +50,8 @@ elseif(UNIX AND NOT APPLE)
     # so no link records it: the update check's HTTPS needs it named here.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
-    # The note colour menu's entries start with colour emoji, empty boxes without such a font.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
+    # The note colour menu's entries start with colour emoji, empty boxes without such a font;
+    # shared-mime-info tells the desktop that .tbrx files are boards.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, shared-mime-info")
     include(CPack)
 endif()

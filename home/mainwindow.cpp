@@ -9,6 +9,7 @@
 #include "ui/firstpaint.h"
 #include "windowstyles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QMetaType>
@@ -141,4 +142,15 @@ void MainWindow::bringForward()
         restoreAndActivate(boardWindow, boardWindow->windowState() & ~Qt::WindowMinimized);
         Platform::flashTaskbarButton(boardWindow);
     }
+}
+
+void MainWindow::openRequestedBoard(const QString &path)
+{
+    bringForward();
+    // A dialog the user is answering keeps its place; the file would land under it unseen.
+    if (QApplication::activeModalWidget())
+        return;
+    if (boardWindow && boardWindow->isVisible() && !boardWindow->leaveBoard())
+        return;
+    openBoardFile(path);
 }

@@ -31,6 +31,10 @@ public:
     // Brings the program's visible window to the front; a hidden window stays hidden.
     void bringForward();
 
+    // Opens a board file named from outside (the command line, or a second start), as "Abrir
+    // pizarra" would; a board with unsaved work asks the leave question first.
+    void openRequestedBoard(const QString &path);
+
 protected:
     // Boards may have been saved or deleted while the board window was shown.
     void showEvent(QShowEvent *event) override;

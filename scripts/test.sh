@@ -3,7 +3,10 @@
 # whole test suite with ctest; then builds the same suite with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ and runs it again, where any report fails its test;
 # then runs the tests whose code uses the thread pool under ThreadSanitizer from build-tsan/.
-# Exits with 0 only when all three runs pass.
+# Last, the Windows stage: the Qt for Windows is built into the cache when it is not there yet
+# (about 30 min on 2 cores, once per machine), then the Windows program is cross-built and run
+# under Wine. TABLORA_WINDOWS=0 leaves that stage out.
+# Exits with 0 only when all runs pass.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,16 +19,21 @@ bash scripts/install-deps.sh
 status=0
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 cmake --build build --config Release -j"$jobs"
-ctest --test-dir build -C Release --output-on-failure -j"$jobs" || status=$?
+ctest --test-dir build -C Release --output-on-failure -j"$jobs" -LE windows || status=$?
 
 # Debug info keeps the reports' stacks readable; optimisation keeps the run short.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTABLORA_SANITIZE=ON
 cmake --build build-asan --config RelWithDebInfo -j"$jobs"
-ctest --test-dir build-asan -C RelWithDebInfo --output-on-failure -j"$jobs" || status=$?
+ctest --test-dir build-asan -C RelWithDebInfo --output-on-failure -j"$jobs" -LE windows || status=$?
 
 # The tests labelled "threads" once more under ThreadSanitizer, which fails them on any race.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTABLORA_TSAN=ON
 cmake --build build-tsan --config RelWithDebInfo -j"$jobs"
 ctest --test-dir build-tsan -C RelWithDebInfo --output-on-failure -j"$jobs" -L threads || status=$?
+
+if [[ ${TABLORA_WINDOWS:-1} != 0 ]]; then
+    JOBS=${JOBS:-$jobs} bash scripts/windows-qt.sh >/dev/null || status=1
+    JOBS=${JOBS:-$jobs} ctest --test-dir build -C Release --output-on-failure -L windows || status=$?
+fi
 
 exit "$status"

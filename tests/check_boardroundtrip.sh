@@ -2,7 +2,16 @@
 # A board's round trip through the real program (path in $1), driven by X input alone on a private
 # Xvfb display with an empty HOME: a new board gets a pen stroke and a note, is saved into the data
 # folder and left; the program is started again, the board opened from the recent list, and the
-# check passes when the saved file holds both items and the board looks as it did when saved.
+# check passes when the saved file holds both items and the board looks as it did when saved, and
+# again when the program is started with the file on its command line.
+# The Windows check runs the same trip under Wine; these say how to start and where the data is:
+#   TABLORA_LAUNCHER   command the program is started with (e.g. wine)
+#   TABLORA_DATA_DIR   the data folder as this machine sees it
+#   TABLORA_TYPED_DIR  the data folder as the program's dialogs take it, separator included
+#   TABLORA_WAIT       seconds a window may take to show (default 20)
+#   TABLORA_POINTER_FOCUS  1 where keys go to the window under the pointer
+#   TABLORA_DRAG_PAUSE seconds between the moves of a drag (default 0.05); Windows merges moves
+#                      that queue up while the program is busy, so a slow Wine needs more
 set -euo pipefail
 
 exe=${1:?usage: check_boardroundtrip.sh PATH_TO_TABLORA}
@@ -23,10 +32,13 @@ fail() {
 start_virtual_display || fail "no virtual display"
 home=$work/home
 mkdir -p "$home"
-board_file=$home/Documents/OrvekTablora/clase.tbrx
+data_dir=${TABLORA_DATA_DIR:-$home/Documents/OrvekTablora}
+typed_dir=${TABLORA_TYPED_DIR:-$data_dir/}
+board_file=$data_dir/clase.tbrx
+read -r -a launcher <<<"${TABLORA_LAUNCHER:-}"
 
 start_program() {
-    HOME=$home QT_QPA_PLATFORM=xcb "$exe" >>"$work/app.log" 2>&1 </dev/null &
+    HOME=$home QT_QPA_PLATFORM=xcb "${launcher[@]}" "$exe" "$@" >>"$work/app.log" 2>&1 </dev/null &
     app_pid=$!
 }
 
@@ -37,13 +49,20 @@ stop_program() {
 }
 
 window() {
-    wait_for_window "$1" 20 || fail "no window '$1'"
+    wait_for_window "$1" "${TABLORA_WAIT:-20}" || fail "no window '$1'"
 }
 
 # Typed keys go to the focused window: waits until the window named $1 has the focus.
+# Without a window manager Wine gives no window the X focus: keys go to the window under the
+# pointer (TABLORA_POINTER_FOCUS=1), so the pointer is put on it.
 focused_window() {
     local win
     win=$(window "$1")
+    if [[ ${TABLORA_POINTER_FOCUS:-0} == 1 ]]; then
+        xdotool mousemove --window "$win" 30 10
+        sleep 0.3
+        return 0
+    fi
     for _ in $(seq 100); do
         [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
         sleep 0.1
@@ -63,7 +82,7 @@ drag() {
     xdotool mousemove --window "$win" "$1" "$2" mousedown 1
     shift 2
     while (($# >= 2)); do
-        sleep 0.05
+        sleep "${TABLORA_DRAG_PAUSE:-0.05}"
         xdotool mousemove --window "$win" "$1" "$2"
         shift 2
     done
@@ -72,13 +91,35 @@ drag() {
     sleep 0.3
 }
 
-# The board's drawing area only: the clock beside it keeps ticking.
+# ImageMagick's tools; others of the same names earlier on PATH may be something else.
+convert_tool=/usr/bin/convert
+[[ -x $convert_tool ]] || convert_tool=convert
+compare_tool=/usr/bin/compare
+[[ -x $compare_tool ]] || compare_tool=compare
+
+# The board's drawing area only: the clock beside it keeps ticking. Taken once two pictures in a
+# row agree, so a window still being drawn (Wine is slower at it) is not what gets compared.
 board_picture() {
+    local previous=$work/previous.png
     screenshot_window "$1" "$work/full.png"
-    # ImageMagick's convert; another 'convert' earlier on PATH may be something else.
-    local tool=/usr/bin/convert
-    [[ -x $tool ]] || tool=convert
-    "$tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
+    "$convert_tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
+    for _ in $(seq 20); do
+        sleep 0.5
+        mv "$2" "$previous"
+        screenshot_window "$1" "$work/full.png"
+        "$convert_tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
+        [[ $("$compare_tool" -metric AE "$previous" "$2" null: 2>&1 || true) == 0 ]] && return 0
+    done
+    fail "the board window did not settle"
+}
+
+# Waits until no visible window is named $1 (a window just hidden may linger under Wine).
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window '$1' is still shown"
 }
 
 # First run: draw, save into the data folder, leave.
@@ -96,7 +137,7 @@ click "$board_win" 1167 27                    # save
 # Keys go to the focused window as typing does (xdotool's --window would send synthetic events).
 focused_window 'Guardar proyecto como'
 sleep 0.3
-xdotool type --delay 40 "$home/Documents/OrvekTablora/clase"
+xdotool type --delay 40 "${typed_dir}clase"
 sleep 0.3
 xdotool key Return
 for _ in $(seq 50); do [[ -s $board_file ]] && break; sleep 0.1; done
@@ -107,6 +148,8 @@ saved_at=$(stat -c %y "$board_file")
 
 click "$board_win" 27 672                     # leave: the board holds items, so it asks
 focused_window 'Guardar cambios'
+sleep 0.3
+[[ -n ${TABLORA_CHECK_KEEP:-} ]] && screenshot_window "$(window 'Guardar cambios')" "$TABLORA_CHECK_KEEP/question.png"
 xdotool key Escape                            # "Cancelar" keeps the board
 for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Guardar cambios$' >/dev/null 2>&1 || break
@@ -130,17 +173,25 @@ stop_program
 start_program
 home_win=$(window 'Orvek Tablora - Inicio')
 sleep 0.5
+[[ -n ${TABLORA_CHECK_KEEP:-} ]] && screenshot_window "$home_win" "$TABLORA_CHECK_KEEP/home.png"
 click "$home_win" 490 371                     # first row of the recent list
 board_win=$(window 'Orvek Tablora - Modo Pizarra')
-sleep 1
+window_gone 'Orvek Tablora - Inicio'
 board_picture "$board_win" "$work/reopened.png"
 
-compare_tool=/usr/bin/compare
-[[ -x $compare_tool ]] || compare_tool=compare
-differing=$("$compare_tool" -metric AE "$work/saved.png" "$work/reopened.png" null: 2>&1 || true)
-# TABLORA_CHECK_KEEP names a folder that receives both pictures, to look at them.
-[[ -n ${TABLORA_CHECK_KEEP:-} ]] && cp "$work/saved.png" "$work/reopened.png" "$TABLORA_CHECK_KEEP"/
-if [[ $differing != 0 ]]; then
-    fail "the reopened board differs from the saved one in $differing pixels"
-fi
-echo "check_boardroundtrip: PASS: stroke and note saved, listed, reopened and shown alike"
+# Third run: the file on the command line, as a double-click on it starts the program.
+stop_program
+start_program "${typed_dir}clase.tbrx"
+board_win=$(window 'Orvek Tablora - Modo Pizarra')
+window_gone 'Orvek Tablora - Inicio'
+board_picture "$board_win" "$work/argument.png"
+
+# TABLORA_CHECK_KEEP names a folder that receives the pictures, to look at them.
+[[ -n ${TABLORA_CHECK_KEEP:-} ]] && cp "$work/saved.png" "$work/reopened.png" "$work/full.png" "$TABLORA_CHECK_KEEP"/
+for shown in reopened argument; do
+    differing=$("$compare_tool" -metric AE "$work/saved.png" "$work/$shown.png" null: 2>&1 || true)
+    if [[ $differing != 0 ]]; then
+        fail "the board $shown differs from the saved one in $differing pixels"
+    fi
+done
+echo "check_boardroundtrip: PASS: stroke and note saved, listed, reopened, opened from the command line and shown alike"

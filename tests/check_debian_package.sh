@@ -90,6 +90,14 @@ for size in 16x16 32x32 48x48 256x256 scalable; do
         || fail "no $size icon '$icon' in the hicolor theme"
 done
 
+# Board files are a type of their own that the menu entry opens.
+[[ -f /usr/share/mime/packages/tablora.xml ]] || fail "no MIME type for .tbrx boards"
+grep -qx 'MimeType=application/x-tablora-board;' "$desktop" || fail "the desktop entry opens no board files"
+if [[ -f /usr/share/mime/globs2 ]] && [[ $(dpkg-query -W -f='${db:Status-Status}' shared-mime-info 2>/dev/null) == installed ]]; then
+    grep -q ':application/x-tablora-board:\*\.tbrx$' /usr/share/mime/globs2 \
+        || fail "shared-mime-info did not take up the board file type"
+fi
+
 # --- Start what the menu would start. ---
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 program=$(command -v "${exec_line%% *}") || fail "the desktop entry's program '$exec_line' is not on PATH"

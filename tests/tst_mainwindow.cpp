@@ -1,10 +1,13 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
+#include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
+#include "boardtesting.h"
 #include "hometesting.h"
 #include "userinput.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -27,6 +30,8 @@ private slots:
     void newBoardReusesTheOneBoardWindow();
     void restoreWindowBringsBackMinimisedWindow();
     void bringForwardLeavesHiddenWindowsHidden();
+    void openRequestedBoard_data();
+    void openRequestedBoard();
 
 private:
     static QList<BoardWindow *> boardWindows();
@@ -234,6 +239,63 @@ void tst_MainWindow::bringForwardLeavesHiddenWindowsHidden()
     window->bringForward();
     QVERIFY(!board->isVisible());
     QVERIFY(!window->isVisible());
+}
+
+void tst_MainWindow::openRequestedBoard_data()
+{
+    QTest::addColumn<QString>("before"); // "home", or the board window holding "nothing" or "a note"
+    QTest::addColumn<QString>("answer"); // to the leave question; empty when none may show
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("from home") << "home" << "" << true;
+    QTest::newRow("over an empty board") << "nothing" << "" << true;
+    QTest::newRow("unsaved work, Cancelar keeps it") << "a note" << "Cancelar" << false;
+    QTest::newRow("unsaved work, No leaves it") << "a note" << "No" << true;
+}
+
+// What a double-click on a board file, or a second start given one, asks of the running program.
+void tst_MainWindow::openRequestedBoard()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+
+    const QString path = home->filePath("llegada.tbrx");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), path));
+
+    BoardWindow *board = nullptr;
+    QString kept;
+    if (before != "home") {
+        clickThroughWindow(window->findChild<QToolButton *>("NewProject"));
+        board = boardWindows().constFirst();
+        QVERIFY(QTest::qWaitForWindowExposed(board));
+        if (before == "a note")
+            boardScene(*board)->addItem(new StickyNoteItem);
+        kept = boardNameText(*board);
+    }
+
+    bool asked = false;
+    answerNextDialog<QMessageBox>([&](QMessageBox *box) {
+        asked = true;
+        QCOMPARE(box->text(), QStringLiteral("Hay cambios sin guardar. ¿Deseas guardar antes de salir?"));
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == answer)
+                clickThroughWindow(button);
+        }
+    }, answer.isEmpty() ? 500 : 10000);
+
+    window->openRequestedBoard(path);
+    QCOMPARE(asked, !answer.isEmpty());
+
+    board = boardWindows().constFirst();
+    QVERIFY(board->isVisible());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(board->filePath(), opened ? path : QString());
+    QCOMPARE(boardNameText(*board), opened ? QStringLiteral("llegada.tbrx") : kept);
+    if (!opened)
+        QCOMPARE(boardScene(*board)->items().size(), 2); // the note and its text
+    // The answering timer ends after its wait and is deleted from the event loop.
+    QTest::qWait(answer.isEmpty() ? 600 : 50);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -1,3 +1,4 @@
+#include "app/boardargument.h"
 #include "app/instancechannel.h"
 #include "app/platform.h"
 #include "app/translatorchoice.h"
@@ -40,10 +41,15 @@ private slots:
     void secondStartEndsAtOnce();
     void startAfterKillIsFirstStart();
     void secondStartAsksRunningInstanceToComeForward();
+    void boardArgument_data();
+    void boardArgument();
+    void secondStartHandsItsBoardToRunningInstance();
+    void channelIgnoresMalformedOpenRequests();
     void crowdOfStartsLeavesOneInstance();
 
 private:
-    void startProgram(QProcess &process);
+    void startProgram(QProcess &process, const QStringList &arguments = {},
+                      const QString &workingDirectory = {});
     static bool channelIsUp();
     static bool finishes(QProcess &process);
 
@@ -120,12 +126,14 @@ void tst_Startup::guardInOneProcess()
     QVERIFY(!later.isAlreadyRunning());
 }
 
-void tst_Startup::startProgram(QProcess &process)
+void tst_Startup::startProgram(QProcess &process, const QStringList &arguments,
+                               const QString &workingDirectory)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("TABLORA_EXE"), {});
+    process.setWorkingDirectory(workingDirectory);
+    process.start(qEnvironmentVariable("TABLORA_EXE"), arguments);
     QVERIFY(process.waitForStarted());
 }
 
@@ -199,6 +207,71 @@ void tst_Startup::secondStartAsksRunningInstanceToComeForward()
     QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, 10000);
     QVERIFY(finishes(second));
     QCOMPARE(second.exitCode(), 0);
+}
+
+void tst_Startup::boardArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("path");
+
+    const QString folder = QDir::cleanPath(QDir::tempPath() + "/trabajo");
+    const QString absolute = QDir::cleanPath(QDir::tempPath() + "/otra/clase.tbrx");
+    QTest::newRow("none") << QStringList{"Tablora"} << QString();
+    QTest::newRow("relative") << QStringList{"Tablora", "clase.tbrx"} << folder + "/clase.tbrx";
+    QTest::newRow("absolute") << QStringList{"Tablora", absolute} << absolute;
+    QTest::newRow("dots cleaned") << QStringList{"Tablora", "../trabajo/./x/../clase.tbrx"}
+                                  << folder + "/clase.tbrx";
+    QTest::newRow("spaces and accents") << QStringList{"Tablora", "Año 3 ñandú.tbrx"}
+                                        << folder + "/Año 3 ñandú.tbrx";
+    QTest::newRow("empty argument skipped") << QStringList{"Tablora", "", "b.tbrx"} << folder + "/b.tbrx";
+    QTest::newRow("first of two") << QStringList{"Tablora", "a.tbrx", "b.tbrx"} << folder + "/a.tbrx";
+}
+
+void tst_Startup::boardArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    QCOMPARE(boardPathFromArguments(arguments, QDir::tempPath() + "/trabajo"), path);
+}
+
+void tst_Startup::secondStartHandsItsBoardToRunningInstance()
+{
+    Xr9A1 guard;
+    QVERIFY(!guard.isAlreadyRunning());
+    InstanceChannel channel;
+    QVERIFY(channel.listen());
+    QSignalSpy forward(&channel, &InstanceChannel::bringForwardRequested);
+    QSignalSpy opens(&channel, &InstanceChannel::openRequested);
+
+    // Relative to the second start's own folder, which the running program does not share;
+    // a line break in a name must not split the request.
+    const QString name = QStringLiteral("Año ñandú\nlínea.tbrx");
+    QProcess second;
+    startProgram(second, {name}, home.path());
+    QTRY_COMPARE_WITH_TIMEOUT(opens.count(), 1, 10000);
+    QCOMPARE(opens.constFirst().constFirst().toString(), home.filePath(name));
+    QCOMPARE(forward.count(), 0);
+    QVERIFY(finishes(second));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+}
+
+void tst_Startup::channelIgnoresMalformedOpenRequests()
+{
+    InstanceChannel channel;
+    QVERIFY(channel.listen());
+    QSignalSpy forward(&channel, &InstanceChannel::bringForwardRequested);
+    QSignalSpy opens(&channel, &InstanceChannel::openRequested);
+
+    QLocalSocket socket;
+    socket.connectToServer(Platform::instanceChannelName());
+    QVERIFY(socket.waitForConnected(1000));
+    // Not Base64 and nothing encoded are dropped; the requests after them still get through.
+    socket.write("open ???\nopen \nopen L3gudGJyeA==\nbring-forward\n");
+    QVERIFY(socket.waitForBytesWritten(1000));
+    QTRY_COMPARE(forward.count(), 1);
+    QCOMPARE(opens.count(), 1);
+    QCOMPARE(opens.constFirst().constFirst().toString(), QStringLiteral("/x.tbrx"));
 }
 
 #ifdef Q_OS_UNIX

@@ -63,6 +63,14 @@ void BoardWindow::closeBoard()
     close();
 }
 
+bool BoardWindow::leaveBoard()
+{
+    if (!settleUnsavedWork())
+        return false;
+    resetBoard();
+    return true;
+}
+
 void BoardWindow::closeEvent(QCloseEvent *event)
 {
     // The system's close command must not lose unsaved work either. After the question the window
