@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/io/picturetexts.h"
 #include "board/items/pngpicture.h"
 
 #include <QByteArray>
@@ -15,7 +16,8 @@
 class StoredPictures
 {
 public:
-    explicit StoredPictures(const QJsonArray &records);
+    // The texts set apart from the file are taken for the markers that the records hold.
+    explicit StoredPictures(const QJsonArray &records, const PictureTexts &texts = PictureTexts());
 
     // What the pictures would take on the board once decoded.
     qint64 decodedBytes() const { return claimedBytes; }
@@ -28,14 +30,22 @@ public:
     PngPicture takePicture(qsizetype record);
 
 private:
+    // A picture as the file holds it: a plain Base64 text, or the PNG bytes that the lenient
+    // reading of some other text gave.
+    struct Stored
+    {
+        QByteArray text;
+        QByteArray png;
+        bool isText = false;
+    };
     struct Decoded
     {
         QImage image;
         QByteArray base64;
     };
-    static Decoded decode(const QByteArray &png);
+    static Decoded decode(const Stored &picture);
 
-    QHash<qsizetype, QByteArray> stored;
+    QHash<qsizetype, Stored> stored;
     QHash<qsizetype, QFuture<Decoded>> decoding;
     qint64 claimedBytes = 0;
 };
