@@ -303,12 +303,22 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const Pi
 
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures)
 {
+    // The pictures are taken last: the other items are made while they decode, rather than the
+    // first picture's decoding waited for, or done here.
+    QList<QGraphicsItem *> made(records.size(), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool pictureRecords = pass == 1;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (pictures.holdsPicture(i) == pictureRecords)
+                made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
+        }
+    }
     QList<QGraphicsItem *> items;
     items.reserve(records.size());
     // Among items of one kind the one added last is on top, and the file lists the topmost first.
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        if (QGraphicsItem *item = boardItemFromRecord(records.at(i).toObject(), pictures.takePicture(i)))
-            items.append(item);
+        if (made.at(i))
+            items.append(made.at(i));
     }
     return items;
 }

@@ -28,6 +28,8 @@ public:
     // does not decode, whose header claims more than one picture may take, or that is not there.
     // Each picture can be taken once.
     PngPicture takePicture(qsizetype record);
+    // Whether the record at this index is an image record whose picture is still to be taken.
+    bool holdsPicture(qsizetype record) const { return decoding.contains(record); }
 
 private:
     // A picture as the file holds it: a plain Base64 text, or the PNG bytes that the lenient
