@@ -3,13 +3,11 @@
 #include "board/items/picturememory.h"
 
 #include <QBuffer>
-#include <QFuture>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPixmap>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <algorithm>
@@ -79,7 +77,7 @@ StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &te
 {
     // A text left in the document is turned into bytes the lenient way, which takes a while for a
     // long one, so it runs on every core too.
-    QList<std::pair<qsizetype, QFuture<QByteArray>>> reading;
+    QList<std::pair<qsizetype, PoolTask<QByteArray>>> reading;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const QJsonObject record = records.at(i).toObject();
         if (record.value(QLatin1String("type")).toString() != QLatin1String("image"))
@@ -90,14 +88,11 @@ StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &te
             claimedBytes += claimedPictureBytes(pngStart(picture.text));
             continue;
         }
-        reading.append({i, QtConcurrent::run(
-                               [](const QJsonValue &value) {
-                                   return QByteArray::fromBase64(value.toString().toLatin1());
-                               },
-                               data)});
+        reading.append({i, PoolTask<QByteArray>(
+                               [data] { return QByteArray::fromBase64(data.toString().toLatin1()); })});
     }
     for (auto &[record, png] : reading) {
-        const Stored &picture = *stored.insert(record, {{}, png.result(), false});
+        const Stored &picture = *stored.insert(record, {{}, *png.take(), false});
         claimedBytes += claimedPictureBytes(picture.png);
     }
 }
@@ -128,15 +123,15 @@ void StoredPictures::startDecoding()
         QImageReader::setAllocationLimit(maxLoadedPictureMegabytes);
     decoding.reserve(stored.size());
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        decoding.insert(it.key(), QtConcurrent::run(&StoredPictures::decode, it.value()));
+        decoding.insert(it.key(), PoolTask<Decoded>([picture = it.value()] { return decode(picture); }));
 }
 
 PngPicture StoredPictures::takePicture(qsizetype record)
 {
-    QFuture<Decoded> future = decoding.take(record);
-    if (!future.isValid())
+    PoolTask<Decoded> task = decoding.take(record);
+    if (!task.isValid())
         return PngPicture();
-    Decoded decoded = future.takeResult();
+    Decoded decoded = *task.take();
     // A picture that does not decode still gives an item, empty, at its place.
     if (decoded.image.isNull())
         return PngPicture();

@@ -2,9 +2,9 @@
 
 #include "board/io/picturetexts.h"
 #include "board/items/pngpicture.h"
+#include "board/items/pooltask.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -48,7 +48,7 @@ private:
     static Decoded decode(const Stored &picture);
 
     QHash<qsizetype, Stored> stored;
-    QHash<qsizetype, QFuture<Decoded>> decoding;
+    QHash<qsizetype, PoolTask<Decoded>> decoding;
     qint64 claimedBytes = 0;
 };
 
