@@ -220,7 +220,7 @@ void tst_BoardDocument::separatedTextsReadAsTheWholeFile_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<int>("setApart");
 
-    const QByteArray text = QByteArray("\x89PNG\r\n\x1a\n not really a picture", 33).toBase64();
+    const QByteArray text = QByteArray("\x89PNG\r\n\x1a\n not really a picture").toBase64();
     const auto image = [](const QByteArray &data) {
         return QByteArray(R"({"type":"image","x":1,"y":2,"imageData":)") + data + "}";
     };
