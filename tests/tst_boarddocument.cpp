@@ -1,7 +1,9 @@
 #include "board/io/boarddocument.h"
+#include "board/io/picturetexts.h"
 #include "boarditemsummary.h"
 #include "scenetesting.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -95,6 +97,26 @@ void addRecords(QGraphicsScene &scene, const QByteArray &contents)
         scene.addItem(item);
 }
 
+// The value with every marker of the separated document put back as the text it stands for.
+QJsonValue withTextsBack(const QJsonValue &value, const PictureTexts &texts)
+{
+    if (const std::optional<QByteArray> text = texts.textOf(value))
+        return QString::fromLatin1(*text);
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &element : value.toArray())
+            array.append(withTextsBack(element, texts));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = withTextsBack(it.value(), texts);
+        return object;
+    }
+    return value;
+}
+
 QString recordSummary(const QByteArray &recordJson)
 {
     const std::unique_ptr<QGraphicsItem> item(boardItemFromRecord(QJsonDocument::fromJson(recordJson).object()));
@@ -113,6 +135,8 @@ private slots:
     void roundTripIsIdentical();
     void emptyBoard();
     void pictureTextsGoWhereTheDocumentHoldsThem();
+    void separatedTextsReadAsTheWholeFile_data();
+    void separatedTextsReadAsTheWholeFile();
     void readRecord_data();
     void readRecord();
     void noteTextIsCut_data();
@@ -189,6 +213,63 @@ void tst_BoardDocument::pictureTextsGoWhereTheDocumentHoldsThem()
     const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
     QCOMPARE(QString::fromUtf8(boardFileContents(items)),
              QString::fromUtf8(QJsonDocument(boardDocument(items)).toJson(QJsonDocument::Indented)));
+}
+
+void tst_BoardDocument::separatedTextsReadAsTheWholeFile_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("setApart");
+
+    const QByteArray text = QByteArray("\x89PNG\r\n\x1a\n not really a picture").toBase64();
+    const auto image = [](const QByteArray &data) {
+        return QByteArray(R"({"type":"image","x":1,"y":2,"imageData":)") + data + "}";
+    };
+    const auto board = [](const QByteArray &records) { return "{\"items\": [" + records + "]}"; };
+
+    QTest::newRow("plain texts") << board(image('"' + text + '"') + ",\n" + image("\"QUJD\"")) << 2;
+    QTest::newRow("spaces around the colon") << board(R"({"imageData" :	 ")" + text + R"(", "type":"image"})") << 1;
+    QTest::newRow("printable stray characters") << board(image("\"QU JD*~\"")) << 1;
+    QTest::newRow("escaped line breaks") << board(image("\"QUJD\\nREVG\"")) << 0;
+    QTest::newRow("escaped quote") << board(image("\"QU\\\"JD\"")) << 0;
+    QTest::newRow("non-ASCII text") << board(image("\"QUJD\xc3\xa9\"")) << 0;
+    QTest::newRow("raw tab in the text") << board(image("\"QU\tJD\"")) << 0;
+    QTest::newRow("invalid UTF-8 in the text") << board(image("\"QU\xff\xfeJD\"")) << 0;
+    QTest::newRow("escaped key") << board(R"({"type":"image","image\u0044ata":")" + text + R"("})") << 0;
+    QTest::newRow("key as a note's text") << board(R"({"type":"postit","text":"imageData","x":1})") << 0;
+    QTest::newRow("key text then a colon inside a string") << board(R"({"type":"postit","text":"imageData: \"QUJD\""})") << 0;
+    QTest::newRow("number for a picture") << board(image("42")) << 0;
+    QTest::newRow("key twice in one record") << board(R"({"type":"image","imageData":"QUJD","imageData":")" + text + R"("})") << 2;
+    QTest::newRow("picture key deep in a stroke") << board(R"({"type":"freedraw","path":[{"imageData":"QUJD"}]})") << 1;
+    QTest::newRow("empty text") << board(image("\"\"")) << 1;
+    QTest::newRow("file cut inside a text") << QByteArray(R"({"items":[{"type":"image","imageData":"QUJD)") << 0;
+    QTest::newRow("garbage after the document") << board(image('"' + text + '"')) + "]" << 1;
+    QTest::newRow("missing comma after a text") << board(image('"' + text + "\" \"x\":1")) << 1;
+    QTest::newRow("text outside any object") << QByteArray(R"("imageData": "QUJD")") << 1;
+    QTest::newRow("top-level array") << QByteArray(R"([{"imageData": "QUJD"}])") << 1;
+}
+
+// Setting the picture texts apart must leave a file reading exactly as it does whole: the same
+// verdict on its form and, once the texts are put back, the same values.
+void tst_BoardDocument::separatedTextsReadAsTheWholeFile()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, setApart);
+    const QJsonDocument whole = QJsonDocument::fromJson(contents);
+
+    for (const qsizetype chunkSize : {qsizetype(1), qsizetype(5), qsizetype(1) << 20}) {
+        QBuffer file(&contents);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const SeparatedBoardFile separated = readSeparatingPictureTexts(file, chunkSize);
+        const QJsonDocument read = QJsonDocument::fromJson(separated.json);
+        QCOMPARE(read.isNull(), whole.isNull());
+        const QJsonValue restored = withTextsBack(read.isArray() ? QJsonValue(read.array()) : QJsonValue(read.object()),
+                                                  separated.pictureTexts);
+        QCOMPARE(restored, whole.isArray() ? QJsonValue(whole.array()) : QJsonValue(whole.object()));
+        int markers = 0;
+        for (qsizetype i = 0; (i = separated.json.indexOf(separated.pictureTexts.marker(0).chopped(1), i)) >= 0; ++i)
+            ++markers;
+        QCOMPARE(markers, setApart);
+    }
 }
 
 void tst_BoardDocument::readRecord_data()

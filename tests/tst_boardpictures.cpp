@@ -107,6 +107,8 @@ private slots:
     void cleanup();
     void unchangedPicturesKeepTheirText_data();
     void unchangedPicturesKeepTheirText();
+    void pictureTextIsWrittenInTheWritersForm_data();
+    void pictureTextIsWrittenInTheWritersForm();
     void resizedPictureIsWrittenAtItsSize();
     void abandonedEncodingIsNeverWritten();
     void boardBeyondMemoryIsRefused();
@@ -187,6 +189,56 @@ void tst_BoardPictures::unchangedPicturesKeepTheirText()
     const QString saved = dir->filePath(QStringLiteral("copia.tbrx"));
     saveThroughDialog(saved);
     QCOMPARE(pictureTexts(readFile(saved)), texts);
+}
+
+void tst_BoardPictures::pictureTextIsWrittenInTheWritersForm_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("the writer's own") << "plain";
+    QTest::newRow("line breaks") << "lines";
+    QTest::newRow("stray spaces") << "spaces";
+    QTest::newRow("bits beyond the last byte") << "bits";
+}
+
+// Whatever form a file's picture text takes, the board writes it again in the form its own
+// writer makes: the kept text itself when it is already in that form.
+void tst_BoardPictures::pictureTextIsWrittenInTheWritersForm()
+{
+    QFETCH(QString, form);
+    QByteArray png = foreignPng(shadedPicture(QSize(70, 40), 90));
+    // A PNG reader stops at the picture's end: bytes past it change no pixel.
+    while (png.size() % 3 != 1)
+        png.append('\0');
+    const QString writers = QString::fromLatin1(png.toBase64());
+    QString text = writers;
+    if (form == QLatin1String("lines")) {
+        for (qsizetype at = 76; at < text.size(); at += 77)
+            text.insert(at, QLatin1Char('\n'));
+    } else if (form == QLatin1String("spaces")) {
+        for (qsizetype at = 50; at < text.size(); at += 51)
+            text.insert(at, QLatin1Char(' '));
+    } else if (form == QLatin1String("bits")) {
+        // The last character before the padding carries four bits that no byte takes.
+        const qsizetype last = text.size() - 3;
+        QCOMPARE(QByteArray::fromBase64(text.toLatin1()), png);
+        text[last] = QLatin1Char(text.at(last) == QLatin1Char('A') ? 'B' : 'A');
+        QCOMPARE(QByteArray::fromBase64(text.toLatin1()), png);
+        QVERIFY(text != writers);
+    }
+    const QString opened = dir->filePath(QStringLiteral("formas.tbrx"));
+    QVERIFY(writeFile(opened, boardFile({QJsonObject{{QLatin1String("type"), QLatin1String("image")},
+                                                     {QLatin1String("x"), 700},
+                                                     {QLatin1String("y"), 300},
+                                                     {QLatin1String("imageData"), text}}})));
+
+    driver->board->loadBoard(opened);
+    const QList<ResizablePixmapItem *> pictures = driver->itemsOf<ResizablePixmapItem>();
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pixelsOf(pictures.first()), decodedText(writers));
+
+    const QString saved = dir->filePath(QStringLiteral("escrita.tbrx"));
+    saveThroughDialog(saved);
+    QCOMPARE(pictureTexts(readFile(saved)), QStringList{writers});
 }
 
 void tst_BoardPictures::resizedPictureIsWrittenAtItsSize()

@@ -6,6 +6,7 @@
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 
+#include <QBuffer>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
@@ -95,38 +96,27 @@ QJsonObject imageRecord(const QGraphicsPixmapItem *image, const QString &imageDa
 // Unescaped quotes only ever delimit strings, so this can only be the key of an image record.
 const QByteArray emptyImageData = QByteArrayLiteral("\"imageData\": \"\"");
 
-// The file's bytes from the document written with every picture's text left empty: each
-// text goes between its quotes. Base64 needs no escaping, so the bytes are exactly those of
-// the whole document written at once, without turning megabytes of text into JSON strings.
-QByteArray withPictureTexts(const QByteArray &json, const QList<PngPicture> &pictures)
+// Where the picture texts go in the document written with each of them left empty: between
+// the quotes of each such value, in order. Base64 needs no escaping, so the texts written there
+// give exactly the bytes of the whole document written at once, without turning megabytes of
+// text into JSON strings. Fewer places than pictures when the document is not as expected.
+QList<qsizetype> pictureTextPlaces(const QByteArray &json, qsizetype pictureCount)
 {
     QList<qsizetype> places;
-    places.reserve(pictures.size());
-    qsizetype total = json.size();
-    for (qsizetype from = 0; places.size() < pictures.size();) {
+    places.reserve(pictureCount);
+    for (qsizetype from = 0; places.size() < pictureCount;) {
         const qsizetype at = json.indexOf(emptyImageData, from);
         if (at < 0)
-            return {};
+            break;
         places.append(at + emptyImageData.size() - 1);
         from = at + emptyImageData.size();
     }
-    QList<QByteArray> texts;
-    texts.reserve(pictures.size());
-    for (const PngPicture &picture : pictures) {
-        texts.append(picture.base64());
-        total += texts.constLast().size();
-    }
+    return places;
+}
 
-    QByteArray contents;
-    contents.reserve(total);
-    qsizetype done = 0;
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        contents.append(json.constData() + done, places.at(i) - done);
-        contents.append(texts.at(i));
-        done = places.at(i);
-    }
-    contents.append(json.constData() + done, json.size() - done);
-    return contents;
+bool writeAll(QIODevice &device, const char *data, qsizetype size)
+{
+    return device.write(data, size) == size;
 }
 
 QGraphicsItem *noteFromRecord(const QJsonObject &record)
@@ -227,7 +217,7 @@ QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst)
     return document;
 }
 
-QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst)
+bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst)
 {
     QJsonArray records;
     QList<PngPicture> pictures;
@@ -248,11 +238,31 @@ QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst)
     QJsonObject document;
     document.insert(QLatin1String("items"), records);
     const QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    if (pictures.isEmpty())
-        return json;
-    const QByteArray contents = withPictureTexts(json, pictures);
-    return contents.isEmpty() ? QJsonDocument(boardDocument(itemsTopmostFirst)).toJson(QJsonDocument::Indented)
-                              : contents;
+    const QList<qsizetype> places = pictureTextPlaces(json, pictures.size());
+    if (places.size() != pictures.size()) {
+        const QByteArray whole = QJsonDocument(boardDocument(itemsTopmostFirst)).toJson(QJsonDocument::Indented);
+        return writeAll(device, whole.constData(), whole.size());
+    }
+    // Each text goes to the device as it is kept, never joined with the rest: a board of photos
+    // would need hundreds of megabytes more for the joined copy.
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const QByteArray text = pictures.at(i).base64();
+        if (!writeAll(device, json.constData() + done, places.at(i) - done)
+            || !writeAll(device, text.constData(), text.size()))
+            return false;
+        done = places.at(i);
+    }
+    return writeAll(device, json.constData() + done, json.size() - done);
+}
+
+QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst)
+{
+    QByteArray contents;
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::WriteOnly);
+    writeBoardFileContents(buffer, itemsTopmostFirst);
+    return contents;
 }
 
 std::optional<QJsonArray> boardRecords(const QByteArray &contents)
@@ -284,21 +294,31 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
     return nullptr;
 }
 
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records)
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const PictureTexts &texts)
 {
-    StoredPictures pictures(records);
+    StoredPictures pictures(records, texts);
     pictures.startDecoding();
     return boardItemsFromRecords(records, pictures);
 }
 
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures)
 {
+    // The pictures are taken last: the other items are made while they decode, rather than the
+    // first picture's decoding waited for, or done here.
+    QList<QGraphicsItem *> made(records.size(), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool pictureRecords = pass == 1;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (pictures.holdsPicture(i) == pictureRecords)
+                made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
+        }
+    }
     QList<QGraphicsItem *> items;
     items.reserve(records.size());
     // Among items of one kind the one added last is on top, and the file lists the topmost first.
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
-        if (QGraphicsItem *item = boardItemFromRecord(records.at(i).toObject(), pictures.takePicture(i)))
-            items.append(item);
+        if (made.at(i))
+            items.append(made.at(i));
     }
     return items;
 }

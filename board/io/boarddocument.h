@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/io/picturetexts.h"
 #include "board/items/pngpicture.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class QGraphicsItem;
+class QIODevice;
 class StoredPictures;
 
 // A board file holds one JSON object whose "items" array lists the board's items, topmost first.
@@ -22,8 +24,11 @@ QJsonObject boardItemRecord(const QGraphicsItem *item);
 // The whole document for these items, given topmost first as the scene lists them.
 QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
-// The bytes of a board file: the document in the toolkit's indented JSON form. Pictures whose
-// stored form is not known yet are encoded on every core at once.
+// Writes the bytes of a board file to device: the document in the toolkit's indented JSON form.
+// Pictures whose stored form is not known yet are encoded on every core at once. False when a
+// write fails.
+bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst);
+// The same bytes in memory.
 QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
 // The records of a board file, topmost first; nothing when the contents are not a JSON object.
@@ -38,8 +43,8 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
 
 // The items of all records of known types, in the order in which adding them to a scene
 // restores the stacking that the file lists: bottommost first. The pictures are decoded on
-// every core.
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records);
+// every core; texts set apart from the file are taken for their markers.
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const PictureTexts &texts = PictureTexts());
 // The same with the pictures being decoded already (see StoredPictures): the other items are
 // made while they are.
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures);

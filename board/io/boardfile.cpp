@@ -2,6 +2,7 @@
 #include "ui_boardwindow.h"
 
 #include "board/io/boarddocument.h"
+#include "board/io/picturetexts.h"
 #include "board/io/storedpictures.h"
 #include "board/items/boarditem.h"
 #include "board/items/picturememory.h"
@@ -13,8 +14,6 @@
 
 bool BoardWindow::writeBoardFile(const QString &path)
 {
-    const QByteArray contents = boardFileContents(scene->items(Qt::DescendingOrder));
-
     // Written beside the old file and renamed over it at the end, so a failed or interrupted
     // save never leaves the user without the board they saved before.
     QSaveFile file(path);
@@ -25,7 +24,7 @@ bool BoardWindow::writeBoardFile(const QString &path)
     }
     // The explicit flush matters: this toolkit's commit ignores a short write while flushing
     // its buffer and would put the cut file in place of the old one.
-    if (file.write(contents) != contents.size() || !file.flush() || !file.commit()) {
+    if (!writeBoardFileContents(file, scene->items(Qt::DescendingOrder)) || !file.flush() || !file.commit()) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("Error al escribir en el archivo."), QMessageBox::Ok);
         return false;
@@ -41,9 +40,11 @@ void BoardWindow::loadBoard(const QString &path)
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
         return;
     }
-    // The file's bytes go once parsed: a board of photos holds hundreds of megabytes of text.
-    const std::optional<QJsonArray> records = boardRecords(file.readAll());
+    // A board of photos is hundreds of megabytes of picture texts: they are read apart from the
+    // rest, which is all the JSON parser gets.
+    const SeparatedBoardFile separated = readSeparatingPictureTexts(file);
     file.close();
+    const std::optional<QJsonArray> records = boardRecords(separated.json);
     if (!records) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("El archivo no tiene un formato válido."), QMessageBox::Ok);
@@ -51,7 +52,7 @@ void BoardWindow::loadBoard(const QString &path)
     }
 
     // Before any picture is decoded: a board whose pictures would not fit in memory is refused.
-    StoredPictures pictures(*records);
+    StoredPictures pictures(*records, separated.pictureTexts);
     if (pictures.decodedBytes() > maxBoardPictureBytes) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);

@@ -3,17 +3,15 @@
 #include "board/items/picturememory.h"
 
 #include <QBuffer>
-#include <QFuture>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPixmap>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
-
 
 qint64 claimedPictureBytes(const QByteArray &png)
 {
@@ -35,31 +33,74 @@ qint64 claimedPictureBytes(const QByteArray &png)
     return width * height * 4;
 }
 
-StoredPictures::StoredPictures(const QJsonArray &records)
+namespace {
+
+bool isBase64Character(char c)
 {
-    // Turning a long text into bytes takes a while too, so it also runs on every core.
-    QList<std::pair<qsizetype, QFuture<QByteArray>>> reading;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Whether text is what toBase64 makes of bytes, which it decoded to, told without encoding them
+// again: nothing but the alphabet up to the padding that the length needs, and the last group
+// the same, where a text could hold bits that the decoder drops.
+bool isBase64Of(const QByteArray &text, const QByteArray &bytes)
+{
+    const qsizetype size = bytes.size();
+    if (text.size() != (size + 2) / 3 * 4)
+        return false;
+    if (size == 0)
+        return true;
+    const qsizetype body = text.size() - (3 - size % 3) % 3;
+    bool alphabet = true;
+    for (qsizetype i = 0; i < body; ++i)
+        alphabet &= isBase64Character(text.at(i));
+    for (qsizetype i = body; i < text.size(); ++i)
+        alphabet &= text.at(i) == '=';
+    const qsizetype lastGroup = size % 3 ? size % 3 : 3;
+    return alphabet && bytes.right(lastGroup).toBase64() == text.right(4);
+}
+
+// The start of the PNG bytes that a text stands for, enough for the header. Alphabet characters
+// alone decode the same whatever follows them; any other start is decoded whole.
+QByteArray pngStart(const QByteArray &text)
+{
+    constexpr qsizetype headerText = 64;
+    const QByteArray start = text.left(headerText);
+    if (start.size() == headerText && std::all_of(start.cbegin(), start.cend(), isBase64Character))
+        return QByteArray::fromBase64(start);
+    return QByteArray::fromBase64(text);
+}
+
+} // namespace
+
+StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &texts)
+{
+    // A text left in the document is turned into bytes the lenient way, which takes a while for a
+    // long one, so it runs on every core too.
+    QList<std::pair<qsizetype, PoolTask<QByteArray>>> reading;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const QJsonObject record = records.at(i).toObject();
         if (record.value(QLatin1String("type")).toString() != QLatin1String("image"))
             continue;
-        reading.append({i, QtConcurrent::run(
-                               [](const QJsonValue &text) {
-                                   return QByteArray::fromBase64(text.toString().toLatin1());
-                               },
-                               record.value(QLatin1String("imageData")))});
+        const QJsonValue data = record.value(QLatin1String("imageData"));
+        if (const std::optional<QByteArray> text = texts.textOf(data)) {
+            const Stored &picture = *stored.insert(i, {*text, {}, true});
+            claimedBytes += claimedPictureBytes(pngStart(picture.text));
+            continue;
+        }
+        reading.append({i, PoolTask<QByteArray>(
+                               [data] { return QByteArray::fromBase64(data.toString().toLatin1()); })});
     }
-    stored.reserve(reading.size());
     for (auto &[record, png] : reading) {
-        const QByteArray &bytes = *stored.insert(record, png.result());
-        claimedBytes += claimedPictureBytes(bytes);
+        const Stored &picture = *stored.insert(record, {{}, *png.take(), false});
+        claimedBytes += claimedPictureBytes(picture.png);
     }
 }
 
-StoredPictures::Decoded StoredPictures::decode(const QByteArray &png)
+StoredPictures::Decoded StoredPictures::decode(const Stored &picture)
 {
-    QByteArray bytes = png;
-    QBuffer buffer(&bytes);
+    QByteArray png = picture.isText ? QByteArray::fromBase64(picture.text) : picture.png;
+    QBuffer buffer(&png);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
     QImage image = reader.read();
@@ -67,8 +108,10 @@ StoredPictures::Decoded StoredPictures::decode(const QByteArray &png)
         return {};
     // The pixmap's own format: making the pixmap on the GUI thread then copies nothing.
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    // The text the file will hold again; it equals the text read unless that was not in the
-    // plain form the writer makes (line breaks, say).
+    // The text the file will hold again: the one read when it is in the form the writer makes,
+    // or else that form (a text may hold line breaks or stray characters).
+    if (picture.isText && isBase64Of(picture.text, png))
+        return {std::move(image), picture.text};
     return {std::move(image), png.toBase64()};
 }
 
@@ -80,15 +123,15 @@ void StoredPictures::startDecoding()
         QImageReader::setAllocationLimit(maxLoadedPictureMegabytes);
     decoding.reserve(stored.size());
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        decoding.insert(it.key(), QtConcurrent::run(&StoredPictures::decode, it.value()));
+        decoding.insert(it.key(), PoolTask<Decoded>([picture = it.value()] { return decode(picture); }));
 }
 
 PngPicture StoredPictures::takePicture(qsizetype record)
 {
-    QFuture<Decoded> future = decoding.take(record);
-    if (!future.isValid())
+    PoolTask<Decoded> task = decoding.take(record);
+    if (!task.isValid())
         return PngPicture();
-    Decoded decoded = future.takeResult();
+    Decoded decoded = *task.take();
     // A picture that does not decode still gives an item, empty, at its place.
     if (decoded.image.isNull())
         return PngPicture();

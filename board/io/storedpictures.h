@@ -1,9 +1,10 @@
 #pragma once
 
+#include "board/io/picturetexts.h"
 #include "board/items/pngpicture.h"
+#include "board/items/pooltask.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -15,7 +16,8 @@
 class StoredPictures
 {
 public:
-    explicit StoredPictures(const QJsonArray &records);
+    // The texts set apart from the file are taken for the markers that the records hold.
+    explicit StoredPictures(const QJsonArray &records, const PictureTexts &texts = PictureTexts());
 
     // What the pictures would take on the board once decoded.
     qint64 decodedBytes() const { return claimedBytes; }
@@ -26,17 +28,27 @@ public:
     // does not decode, whose header claims more than one picture may take, or that is not there.
     // Each picture can be taken once.
     PngPicture takePicture(qsizetype record);
+    // Whether the record at this index is an image record whose picture is still to be taken.
+    bool holdsPicture(qsizetype record) const { return decoding.contains(record); }
 
 private:
+    // A picture as the file holds it: a plain Base64 text, or the PNG bytes that the lenient
+    // reading of some other text gave.
+    struct Stored
+    {
+        QByteArray text;
+        QByteArray png;
+        bool isText = false;
+    };
     struct Decoded
     {
         QImage image;
         QByteArray base64;
     };
-    static Decoded decode(const QByteArray &png);
+    static Decoded decode(const Stored &picture);
 
-    QHash<qsizetype, QByteArray> stored;
-    QHash<qsizetype, QFuture<Decoded>> decoding;
+    QHash<qsizetype, Stored> stored;
+    QHash<qsizetype, PoolTask<Decoded>> decoding;
     qint64 claimedBytes = 0;
 };
 

@@ -1,10 +1,10 @@
 #include "board/items/pngpicture.h"
 
+#include "board/items/pooltask.h"
+
 #include <QBuffer>
-#include <QFuture>
 #include <QImage>
 #include <QImageWriter>
-#include <QtConcurrent/QtConcurrentRun>
 
 QByteArray base64Png(const QImage &image)
 {
@@ -22,12 +22,12 @@ QByteArray base64Png(const QImage &image)
 
 struct PngPicture::State
 {
-    ~State() { encoding.cancel(); }
+    ~State() { encoding.abandon(); }
 
     QPixmap pixmap;
     QByteArray base64;
     bool known = false;
-    QFuture<QByteArray> encoding;
+    PoolTask<QByteArray> encoding;
 };
 
 PngPicture::PngPicture()
@@ -63,16 +63,16 @@ bool PngPicture::hasBase64() const
 
 void PngPicture::encodeInBackground() const
 {
-    if (d->known || (d->encoding.isValid() && !d->encoding.isCanceled()))
+    if (d->known || d->encoding.isValid())
         return;
     // The pixmap stays here; the task gets the pixels as an image, which any thread may read.
-    d->encoding = QtConcurrent::run(base64Png, d->pixmap.toImage());
+    d->encoding = PoolTask<QByteArray>([image = d->pixmap.toImage()] { return base64Png(image); });
 }
 
 void PngPicture::abandonEncoding() const
 {
     if (!d->known && d->encoding.isValid()) {
-        d->encoding.cancel();
+        d->encoding.abandon();
         d->encoding = {};
     }
 }
@@ -81,9 +81,8 @@ QByteArray PngPicture::base64() const
 {
     if (!d->known) {
         encodeInBackground();
-        // A task still queued is taken over by this thread rather than waited for.
-        d->encoding.waitForFinished();
-        d->base64 = d->encoding.resultCount() > 0 ? d->encoding.result() : base64Png(d->pixmap.toImage());
+        const std::optional<QByteArray> encoded = d->encoding.take();
+        d->base64 = encoded ? *encoded : base64Png(d->pixmap.toImage());
         d->known = true;
         d->encoding = {};
     }

@@ -1,8 +1,10 @@
 // libFuzzer target for the board file reader: any bytes are read the way opening a board reads
 // them, the items are drawn and written back. Built and run by scripts/fuzz-reader.sh.
 #include "board/io/boarddocument.h"
+#include "board/io/picturetexts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QImage>
@@ -31,13 +33,20 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray contents = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QJsonArray> records = boardRecords(contents);
+    QByteArray contents = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    // Small chunks, so that the pieces of a short input fall across chunk boundaries too.
+    QBuffer file(&contents);
+    file.open(QIODevice::ReadOnly);
+    const SeparatedBoardFile separated = readSeparatingPictureTexts(file, 7);
+    const std::optional<QJsonArray> records = boardRecords(separated.json);
+    // Setting the picture texts apart never changes whether a file reads.
+    if (records.has_value() != boardRecords(contents).has_value())
+        __builtin_trap();
     if (!records)
         return 0;
 
     QGraphicsScene scene(0, 0, 1920, 1080);
-    for (QGraphicsItem *item : boardItemsFromRecords(*records))
+    for (QGraphicsItem *item : boardItemsFromRecords(*records, separated.pictureTexts))
         scene.addItem(item);
 
     QImage picture(192, 108, QImage::Format_ARGB32_Premultiplied);
