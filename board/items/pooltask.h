@@ -24,7 +24,8 @@
 // work after its start and before the wait for it ends, but the toolkit's binaries are not built
 // for ThreadSanitizer, which cannot see that order: the task tells it, and hands its result over
 // itself rather than through the toolkit's result store, which it could not follow either.
-// A task given up while still queued never runs; one running finishes unheard.
+// A task given up while still queued never runs; one running finishes unheard. One still queued
+// when its result is asked for runs on the asking thread instead of being waited for.
 template <typename T>
 class PoolTask
 {
@@ -43,9 +44,10 @@ public:
             takeOver(keeper);
             const std::shared_ptr<State> state = std::move(*keeper);
             delete keeper;
-            if (!state->abandoned.load())
-                state->result.emplace(state->work());
-            state->work = {};
+            // Given up, or run already by a thread that asked for the result.
+            if (!state->claim(State::Pool))
+                return;
+            state->run();
             handOver(state.get());
             state->finished.release();
         });
@@ -56,7 +58,7 @@ public:
     void abandon()
     {
         if (state)
-            state->abandoned.store(true);
+            state->claim(State::Nobody);
     }
 
     // Waits for the task and takes its result: nothing when it was given up before it started.
@@ -64,19 +66,39 @@ public:
     {
         if (!state)
             return std::nullopt;
-        state->finished.acquire();
-        // For a later wait, which then returns at once.
-        state->finished.release();
-        takeOver(state.get());
+        if (state->claim(State::Asker)) {
+            state->run();
+        } else if (state->runner.load() == State::Pool) {
+            state->finished.acquire();
+            // For a later wait, which then returns at once.
+            state->finished.release();
+            takeOver(state.get());
+        }
         return std::exchange(state->result, std::nullopt);
     }
 
 private:
     struct State
     {
+        // Who runs the work: whoever claims it first, the pool, the thread asking for the
+        // result, or nobody once it is given up.
+        enum Runner { Unclaimed, Pool, Asker, Nobody };
+
+        bool claim(Runner claimant)
+        {
+            int unclaimed = Unclaimed;
+            return runner.compare_exchange_strong(unclaimed, claimant);
+        }
+
+        void run()
+        {
+            result.emplace(work());
+            work = {};
+        }
+
         std::function<T()> work;
         std::optional<T> result;
-        std::atomic<bool> abandoned{false};
+        std::atomic<int> runner{Unclaimed};
         QSemaphore finished;
     };
 
