@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/items/threadhandover.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -8,17 +10,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-#if defined(__SANITIZE_THREAD__)
-#define TABLORA_POOL_UNDER_TSAN
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TABLORA_POOL_UNDER_TSAN
-#endif
-#endif
-#ifdef TABLORA_POOL_UNDER_TSAN
-#include <sanitizer/tsan_interface.h>
-#endif
 
 // One result worked out on the global thread pool. The pool and the semaphore order the task's
 // work after its start and before the wait for it ends, but the toolkit's binaries are not built
@@ -39,16 +30,16 @@ public:
         // One pointer: the pool's copy of the function below holds it itself, written by the
         // pool alone, so that nothing of it is read before the task takes over.
         auto *keeper = new std::shared_ptr<State>(state);
-        handOver(keeper);
+        ThreadHandOver::handOver(keeper);
         QThreadPool::globalInstance()->start([keeper] {
-            takeOver(keeper);
+            ThreadHandOver::takeOver(keeper);
             const std::shared_ptr<State> state = std::move(*keeper);
             delete keeper;
             // Given up, or run already by a thread that asked for the result.
             if (!state->claim(State::Pool))
                 return;
             state->run();
-            handOver(state.get());
+            ThreadHandOver::handOver(state.get());
             state->finished.release();
         });
     }
@@ -72,7 +63,7 @@ public:
             state->finished.acquire();
             // For a later wait, which then returns at once.
             state->finished.release();
-            takeOver(state.get());
+            ThreadHandOver::takeOver(state.get());
         }
         return std::exchange(state->result, std::nullopt);
     }
@@ -101,14 +92,6 @@ private:
         std::atomic<int> runner{Unclaimed};
         QSemaphore finished;
     };
-
-#ifdef TABLORA_POOL_UNDER_TSAN
-    static void handOver(void *token) { __tsan_release(token); }
-    static void takeOver(void *token) { __tsan_acquire(token); }
-#else
-    static void handOver(void *) {}
-    static void takeOver(void *) {}
-#endif
 
     std::shared_ptr<State> state;
 };

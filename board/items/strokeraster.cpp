@@ -2,6 +2,7 @@
 
 #include "board/items/strokeindex.h"
 #include "board/items/stroketilebudget.h"
+#include "board/items/threadhandover.h"
 
 #include <QPainterPath>
 #include <QSemaphore>
@@ -9,17 +10,6 @@
 
 #include <cmath>
 #include <functional>
-
-#if defined(__SANITIZE_THREAD__)
-#define STROKE_TILES_UNDER_TSAN
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define STROKE_TILES_UNDER_TSAN
-#endif
-#endif
-#ifdef STROKE_TILES_UNDER_TSAN
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace {
 
@@ -31,15 +21,8 @@ constexpr int tileStep = 64;
 int roundDown(int v) { return int(std::floor(double(v) / tileStep)) * tileStep; }
 int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
 
-// The toolkit's pool and semaphore order the jobs' work after the call and before its return, but
-// its binaries are not built for ThreadSanitizer, which cannot see that order; these tell it.
-#ifdef STROKE_TILES_UNDER_TSAN
-void handOver(void *token) { __tsan_release(token); }
-void takeOver(void *token) { __tsan_acquire(token); }
-#else
-void handOver(void *) {}
-void takeOver(void *) {}
-#endif
+using ThreadHandOver::handOver;
+using ThreadHandOver::takeOver;
 
 // Tiles are separate images, so a stroke seen for the first time is drawn on all cores at once.
 void renderAll(const QList<std::function<void()>> &jobs)
