@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -522,8 +524,9 @@ void showUntilPainted(QMainWindow *window)
 // Started first thing in main(), so that a start-up sample counts the application object too.
 QElapsedTimer processTimer;
 
-// One cold start in this fresh process: the window is built and shown until painted.
-void startUpSample(bool home)
+// One cold start in this fresh process: the window is built and shown until painted. The bare
+// window may carry one label in the program's font.
+void startUpSample(bool home, bool withText = false)
 {
     std::unique_ptr<QMainWindow> window;
     const double applicationMs = processTimer.nsecsElapsed() / 1e6;
@@ -532,7 +535,9 @@ void startUpSample(bool home)
             window = std::make_unique<MainWindow>();
         } else {
             window = std::make_unique<QMainWindow>();
-            window->setCentralWidget(new QWidget);
+            if (withText)
+                QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
+            window->setCentralWidget(withText ? new QLabel(QStringLiteral("Pizarras recientes")) : new QWidget);
             window->resize(1200, 700);
             window->setStyleSheet(QString::fromUtf8(windowStyleSheet));
             window->setFixedSize(window->size());
@@ -662,6 +667,8 @@ void runCase(const QString &name, const QString &benchDir)
         startUpSample(true);
     else if (name == QLatin1String("startup-bare"))
         startUpSample(false);
+    else if (name == QLatin1String("startup-text"))
+        startUpSample(false, true);
     else if (name == QLatin1String("process"))
         processStartUp(benchDir);
     else if (name == QLatin1String("stroke"))
@@ -719,8 +726,12 @@ int main(int argc, char *argv[])
         if (name == QLatin1String("startup")) {
             const QList<double> ours = collectSamples({QStringLiteral("--case"), QStringLiteral("startup-home")}, 7);
             const QList<double> bare = collectSamples({QStringLiteral("--case"), QStringLiteral("startup-bare")}, 7);
+            // Shown beside the row, not judged: what the first line of text costs any window (the
+            // font system starts), which the bare window never pays.
+            const QList<double> text = collectSamples({QStringLiteral("--case"), QStringLiteral("startup-text")}, 7);
             rows.append({QStringLiteral("start-up (home window built and shown until painted)"), median(ours),
-                         median(bare), 1.3});
+                         median(bare), 1.3, QStringLiteral("ms"),
+                         QStringLiteral("bare window with one line of text: %1 ms").arg(median(text), 0, 'f', 1)});
         } else {
             collectRows(runChild({QStringLiteral("--case"), name}));
         }
