@@ -28,7 +28,8 @@ const QByteArray pictureKey = QByteArrayLiteral("imageData");
 
 // Follows where the strings of the JSON text begin and end, which is all it needs to know: a
 // string whose raw text is "imageData" followed by a colon is that key, and the string after
-// the colon its value.
+// the colon its value. Everything but the picture texts is copied in runs as long as the chunk
+// allows: a stroke's points make millions of short strings, too many to copy one by one.
 class Separator
 {
 public:
@@ -36,6 +37,8 @@ public:
 
     void read(const char *p, const char *end)
     {
+        copiedUpTo = p;
+        stringStartHere = nullptr;
         while (p < end) {
             switch (state) {
             case State::Outside:
@@ -46,7 +49,7 @@ public:
                 break;
             case State::AfterEscape:
                 // Whatever follows a backslash belongs to the string; the parser judges the escape.
-                out.json.append(*p++);
+                ++p;
                 state = State::InString;
                 break;
             case State::AfterPictureKey:
@@ -58,6 +61,7 @@ public:
                 break;
             }
         }
+        copyUpTo(end);
     }
 
     void finish()
@@ -70,17 +74,35 @@ public:
 private:
     enum class State { Outside, InString, AfterEscape, AfterPictureKey, AfterColon, InPictureText };
 
+    // Where a byte of the current chunk lands in the JSON once its run is copied.
+    qsizetype jsonOffsetOf(const char *p) const { return out.json.size() + (p - copiedUpTo); }
+
+    void copyUpTo(const char *p)
+    {
+        out.json.append(copiedUpTo, p - copiedUpTo);
+        copiedUpTo = p;
+    }
+
     const char *outside(const char *p, const char *end)
     {
         const auto *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
-        if (!quote) {
-            out.json.append(p, end - p);
+        if (!quote)
             return end;
-        }
-        out.json.append(p, quote + 1 - p);
-        stringStart = out.json.size();
+        stringStart = jsonOffsetOf(quote + 1);
+        stringStartHere = quote + 1;
         state = State::InString;
         return quote + 1;
+    }
+
+    bool isPictureKey(const char *closingQuote)
+    {
+        if (jsonOffsetOf(closingQuote) - stringStart != pictureKey.size())
+            return false;
+        // A key begun in an earlier chunk is already in the JSON, at least in part.
+        if (!stringStartHere)
+            copyUpTo(closingQuote);
+        const char *key = stringStartHere ? stringStartHere : out.json.constData() + stringStart;
+        return std::memcmp(key, pictureKey.constData(), size_t(pictureKey.size())) == 0;
     }
 
     const char *inString(const char *p, const char *end)
@@ -88,35 +110,26 @@ private:
         const auto *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
         const char *stop = quote ? quote : end;
         if (const auto *backslash = static_cast<const char *>(std::memchr(p, '\\', size_t(stop - p)))) {
-            out.json.append(p, backslash + 1 - p);
             state = State::AfterEscape;
             return backslash + 1;
         }
-        out.json.append(p, stop - p);
         if (!quote)
             return end;
-        const bool isPictureKey = out.json.size() - stringStart == pictureKey.size()
-                                  && std::memcmp(out.json.constData() + stringStart, pictureKey.constData(),
-                                                 size_t(pictureKey.size())) == 0;
-        out.json.append('"');
-        state = isPictureKey ? State::AfterPictureKey : State::Outside;
+        state = isPictureKey(quote) ? State::AfterPictureKey : State::Outside;
         return quote + 1;
     }
 
     const char *betweenKeyAndValue(const char *p)
     {
         const char c = *p;
-        if (isJsonSpace(c)) {
-            out.json.append(c);
+        if (isJsonSpace(c))
             return p + 1;
-        }
         if (state == State::AfterPictureKey && c == ':') {
-            out.json.append(c);
             state = State::AfterColon;
             return p + 1;
         }
         if (state == State::AfterColon && c == '"') {
-            out.json.append(c);
+            copyUpTo(p + 1);
             text = QByteArray();
             plain = true;
             state = State::InPictureText;
@@ -134,6 +147,7 @@ private:
         if (std::memchr(p, '\\', size_t(stop - p))) {
             // An escaped text is left to the parser, which knows what its escapes mean.
             stringStart = out.json.size();
+            stringStartHere = nullptr;
             out.json.append(text);
             text = QByteArray();
             state = State::InString;
@@ -141,6 +155,8 @@ private:
         }
         plain = plain && isPrintableAscii(p, stop - p);
         text.append(p, stop - p);
+        // The text's bytes go to the text, not to the JSON.
+        copiedUpTo = stop;
         if (!quote)
             return end;
         if (plain) {
@@ -150,14 +166,17 @@ private:
             out.json.append(text);
         }
         text = QByteArray();
-        out.json.append('"');
         state = State::Outside;
+        // The closing quote is copied with the run that follows.
         return quote + 1;
     }
 
     SeparatedBoardFile &out;
     State state = State::Outside;
+    const char *copiedUpTo = nullptr;
+    // Where the JSON holds the string being read, and where it began in this chunk, if it did.
     qsizetype stringStart = 0;
+    const char *stringStartHere = nullptr;
     QByteArray text;
     bool plain = true;
 };
