@@ -39,7 +39,9 @@ mkdir -p build-fuzz/corpus build-fuzz/findings
 # only list the font caches that the toolkit keeps for the life of the process.
 seeds=(tests/fuzz/seeds)
 [ -d tests/data ] && seeds+=(tests/data)
+# fontconfig's own lost buffers are suppressed here as in the tests' sanitizer build.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:leak_check_at_exit=0} \
+LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/lsan.supp} \
     build-fuzz/tests/fuzz/boardreader_fuzz \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=16384 \
     -dict=tests/fuzz/board.dict -artifact_prefix=build-fuzz/findings/ \
