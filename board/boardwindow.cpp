@@ -16,6 +16,7 @@
 #include <QGraphicsScene>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 
 QString boardClockText(const QLocale &locale, const QDateTime &time)
@@ -70,6 +71,9 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 
     updateClock();
+    // The clock paints its panel's colour under its text itself (eventFilter()), so that its
+    // tick each second repaints only the label, not the board beneath it as a second area.
+    ui->FechaHoraTxt->installEventFilter(this);
     auto *clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &BoardWindow::updateClock);
     clock->start(1000);
@@ -131,6 +135,13 @@ bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
     // On the view itself, not its viewport: the tools see the presses that no item took.
     if (watched == ui->PizarraMain && tools->viewEvent(event))
         return true;
+    if (watched == ui->FechaHoraTxt && event->type() == QEvent::Paint) {
+        // The label lies inside its panel's plain interior, so this colour is what showed
+        // through it. Set again here because style sheets clear it whenever they polish.
+        ui->FechaHoraTxt->setAttribute(Qt::WA_OpaquePaintEvent);
+        QPainter painter(ui->FechaHoraTxt);
+        painter.fillRect(ui->FechaHoraTxt->rect(), ui->DateTimePanel->palette().brush(QPalette::Window));
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

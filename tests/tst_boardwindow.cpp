@@ -7,11 +7,29 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
 const QStringList toolButtons = {"ModoCursor", "ModoPostIt", "ModoLapiz",
                                  "ModoLinea", "ModoImagen", "ModoBorrador"};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 }
 
 class tst_BoardWindow : public QObject
@@ -34,6 +52,7 @@ private slots:
     void selectionMarksModified();
     void clockText();
     void clockTicksWhileHidden();
+    void clockTickRepaintsOnlyTheClock();
 
 private:
     void click(const QString &name);
@@ -237,6 +256,29 @@ void tst_BoardWindow::clockTicksWhileHidden()
     board->hide();
     const QString before = clock->text();
     QTRY_VERIFY_WITH_TIMEOUT(clock->text() != before, 3000);
+}
+
+void tst_BoardWindow::clockTickRepaintsOnlyTheClock()
+{
+    // Ticks of its own would change the text between the two pictures compared.
+    for (QTimer *timer : board->findChildren<QTimer *>())
+        timer->stop();
+    auto *clock = board->findChild<QLabel *>("FechaHoraTxt");
+    QWidget *viewport = board->findChild<QGraphicsView *>("PizarraMain")->viewport();
+    PaintCounter clockPaints(clock);
+    PaintCounter boardPaints(viewport);
+    clock->setText(QStringLiteral("01/02/2025 - 03:04:05 AM"));
+    QTRY_VERIFY(clockPaints.count > 0);
+    QCOMPARE(boardPaints.count, 0);
+
+    // It looks as the plain transparent label over its panel and the board does.
+    auto shot = [this] { return board->screen()->grabWindow(board->winId()).toImage(); };
+    const QImage alone = shot();
+    clock->removeEventFilter(board.get());
+    clock->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    board->repaint();
+    QVERIFY(boardPaints.count > 0);
+    QCOMPARE(shot(), alone);
 }
 
 QTEST_MAIN(tst_BoardWindow)

@@ -56,6 +56,7 @@ private slots:
     void paintingStrokeKeepsItsTiles();
     void strokeTakesItsTilesAlong();
     void strokeOutlivesItsBudget();
+    void growingStrokeIsChargedOnce();
     void oneBudgetPerScene();
 };
 
@@ -151,6 +152,29 @@ void tst_StrokeTileBudget::strokeOutlivesItsBudget()
     // The budget is gone; the stroke neither reaches for it nor stops painting.
     stroke.raster.clear();
     QCOMPARE(stroke.paint(nullptr), before);
+}
+
+void tst_StrokeTileBudget::growingStrokeIsChargedOnce()
+{
+    // Grows inside one tile, outgrowing the tile's image several times.
+    Stroke stroke(QPainterPath(QPointF(2, 2)));
+    StrokeTileBudget budget;
+    for (int i = 1; i <= 25; ++i) {
+        const int done = stroke.path.elementCount();
+        stroke.path.lineTo(QPointF(2 + i * 10, 2 + (i % 2) * 4 + i * 9));
+        stroke.index.update(stroke.path);
+        stroke.raster.pathChanged(done);
+        stroke.paint(&budget);
+    }
+    // A replaced image is no longer charged: only one tile's worth is held.
+    QVERIFY(stroke.raster.heldBytes() > 0);
+    QVERIFY(stroke.raster.heldBytes() <= 256 * 256 * 4);
+    QCOMPARE(budget.heldBytes(), stroke.raster.heldBytes());
+
+    // Starting afresh from the first point drops every tile.
+    stroke.raster.pathChanged(0);
+    QCOMPARE(stroke.raster.heldBytes(), 0);
+    QCOMPARE(budget.heldBytes(), 0);
 }
 
 void tst_StrokeTileBudget::oneBudgetPerScene()

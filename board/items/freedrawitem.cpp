@@ -203,15 +203,16 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         painter->drawPath(strokePath);
         return;
     }
-    painter->setPen(pen());
+    const QPen stroke = pen();
+    painter->setPen(stroke);
     painter->setBrush(Qt::NoBrush);
     // Only what lies inside the repainted area: a long stroke costs what its visible part costs.
-    const QRectF area = visiblePart(painter, boundingRect());
+    const QRectF bounds = boundingRect();
+    const QRectF area = visiblePart(painter, bounds);
     if (area.isEmpty())
         return;
     if (StrokeRaster::suits(painter) && scene())
-        raster.paint(painter, strokePath, index, pen(), boundingRect(), area, reach,
-                     StrokeTileBudget::of(scene()));
+        raster.paint(painter, strokePath, index, stroke, bounds, area, reach, StrokeTileBudget::of(scene()));
     else
         index.paint(painter, strokePath, area, reach);
 }

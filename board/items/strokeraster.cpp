@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <functional>
@@ -59,14 +60,11 @@ StrokeRaster::~StrokeRaster()
     moveTo(nullptr);
 }
 
-void StrokeRaster::account()
+void StrokeRaster::account(qint64 change)
 {
-    qint64 now = 0;
-    for (const Tile &tile : std::as_const(tiles))
-        now += tile.image.sizeInBytes();
     if (budget)
-        budget->charge(now - bytes);
-    bytes = now;
+        budget->charge(change);
+    bytes += change;
 }
 
 void StrokeRaster::moveTo(StrokeTileBudget *next)
@@ -88,19 +86,20 @@ bool StrokeRaster::suits(const QPainter *painter)
 void StrokeRaster::clear()
 {
     tiles.clear();
-    account();
+    account(-bytes);
 }
 
 void StrokeRaster::pathChanged(int firstChanged)
 {
     for (auto it = tiles.begin(); it != tiles.end();) {
         // A tile holding segments that are no longer in the path starts afresh.
-        if (it->elementsDone > firstChanged)
+        if (it->elementsDone > firstChanged) {
+            account(-it->image.sizeInBytes());
             it = tiles.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
-    account();
 }
 
 void StrokeRaster::render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
@@ -139,7 +138,7 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
     const QTransform device = painter->deviceTransform();
     const QPointF fraction(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
     if (fraction != offset || pen != tilePen || painter->renderHints() != tileHints) {
-        tiles.clear();
+        clear();
         offset = fraction;
         tilePen = pen;
         tileHints = painter->renderHints();
@@ -157,8 +156,9 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
     const int lastColumn = int(std::floor(double(exposed.right()) / tileSize));
     const int firstRow = int(std::floor(double(exposed.top()) / tileSize));
     const int lastRow = int(std::floor(double(exposed.bottom()) / tileSize));
-    QList<Tile *> shown;
-    QList<std::function<void()>> fullRenders;
+    QVarLengthArray<QPoint, 16> keys;
+    QVarLengthArray<Tile *, 16> shown;
+    const qsizetype tilesBefore = tiles.size();
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QRect tileRect(column * tileSize, row * tileSize, tileSize, tileSize);
@@ -167,14 +167,22 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
                 // New, or the stroke has grown into more of this tile: drawn again in full. A tile
                 // that had to grow once is probably being drawn into, so it gets room to spare.
                 tile.area = tileRect.intersected(tile.area.isNull() ? covered : wanted);
+                const qint64 before = tile.image.sizeInBytes();
                 tile.image = QImage(tile.area.size(), QImage::Format_ARGB32_Premultiplied);
+                account(tile.image.sizeInBytes() - before);
                 tile.image.fill(Qt::transparent);
                 tile.elementsDone = -1;
             }
+            keys.append(QPoint(column, row));
             shown.append(&tile);
         }
     }
-    // Every tile is in the table now, so the pointers stay valid while the tiles are drawn.
+    // A tile added to the table may have moved the others; once all are in, pointers stay valid.
+    if (tiles.size() != tilesBefore) {
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            shown[i] = &tiles[keys[i]];
+    }
+    QList<std::function<void()>> fullRenders;
     for (Tile *tile : std::as_const(shown)) {
         if (tile->elementsDone < 0)
             fullRenders.append([this, tile, &path, &index, margin] { render(*tile, path, index, 0, margin); });
@@ -186,7 +194,6 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
         tile->elementsDone = count;
         painter->drawImage(QPointF(tile->area.topLeft()) - offset, tile->image);
     }
-    account();
     if (budget) {
         lastPainted = budget->nextUse();
         budget->keepWithinLimit(this);

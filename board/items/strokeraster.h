@@ -49,8 +49,9 @@ private:
 
     void render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
                 qreal margin) const;
-    // Brings bytes, and what the budget is charged for them, up to date with the tiles.
-    void account();
+    // Changes bytes, and what the budget is charged for them, as the tiles change; kept up as
+    // they change because walking every tile at each paint would cost a full board per repaint.
+    void account(qint64 change);
     void moveTo(StrokeTileBudget *next);
 
     QHash<QPoint, Tile> tiles;
