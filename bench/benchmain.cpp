@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -634,6 +635,36 @@ void collectRows(const QByteArray &output)
     }
 }
 
+// The same case in several processes, each row the median of theirs: a process of the drag cases
+// lands in a fast or a slow mode as a whole (seen: 3.5 or 6.5 ms a move on the same binary).
+void collectRowsOfProcesses(const QStringList &arguments, int processes)
+{
+    QList<Row> first;
+    QHash<QString, QList<double>> ours, reference;
+    for (int i = 0; i < processes; ++i) {
+        const qsizetype before = rows.size();
+        collectRows(runChild(arguments));
+        for (qsizetype r = before; r < rows.size(); ++r) {
+            const Row &row = rows.at(r);
+            if (i == 0)
+                first.append(row);
+            if (row.measured) {
+                ours[row.name].append(row.ours);
+                reference[row.name].append(row.reference);
+            }
+        }
+        rows.resize(before);
+    }
+    for (Row row : std::as_const(first)) {
+        if (ours.contains(row.name)) {
+            row.ours = median(ours.value(row.name));
+            row.reference = median(reference.value(row.name));
+            row.measured = true;
+        }
+        rows.append(row);
+    }
+}
+
 QList<double> collectSamples(const QStringList &arguments, int runs)
 {
     QList<double> samples;
@@ -653,6 +684,9 @@ void printRowsForParent()
                     row.target, qPrintable(row.unit), qPrintable(row.note), row.measured ? 1 : 0);
     }
 }
+
+// Timed per move or until painted, in one process each: run three times.
+const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant"};
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
                                "undo", "file", "giant", "memory", "photos", "huge"};
@@ -732,6 +766,8 @@ int main(int argc, char *argv[])
             rows.append({QStringLiteral("start-up (home window built and shown until painted)"), median(ours),
                          median(bare), 1.3, QStringLiteral("ms"),
                          QStringLiteral("bare window with one line of text: %1 ms").arg(median(text), 0, 'f', 1)});
+        } else if (repeatedCases.contains(name)) {
+            collectRowsOfProcesses({QStringLiteral("--case"), name}, 3);
         } else {
             collectRows(runChild({QStringLiteral("--case"), name}));
         }
