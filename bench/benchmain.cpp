@@ -250,6 +250,17 @@ void openFloor(const QString &path)
     }
 }
 
+// Opens the board file anew, runs times, until painted; beside each, the floor of the same file.
+void timeOpens(BoardSession &board, const QString &path, int runs, QList<double> &ours, QList<double> &floor)
+{
+    for (int i = 0; i < runs; ++i) {
+        board.scene()->clear();
+        board.settle();
+        ours.append(board.timedUntilPainted([&] { board.window()->loadBoard(path); }, false));
+        floor.append(timeMs([&] { openFloor(path); }));
+    }
+}
+
 // Gives every picture on the board new pixels of the same look, so that the next save has to
 // encode them all again.
 void renewPictures(QGraphicsScene *scene)
@@ -286,12 +297,7 @@ void saveAndOpen(const QString &folder)
         save.append(timeMs([&] { board.window()->writeBoardFile(path); }));
         saveReference.append(timeMs([&] { saveFloor(plain, document, referencePath); }));
     }
-    for (int i = 0; i < 5; ++i) {
-        board.scene()->clear();
-        board.settle();
-        open.append(board.timedUntilPainted([&] { board.window()->loadBoard(path); }, false));
-        openReference.append(timeMs([&] { openFloor(path); }));
-    }
+    timeOpens(board, path, 5, open, openReference);
     report({QStringLiteral("save (heavy board, pictures encoded, with fsync)"), median(save), median(saveReference), 1.2});
     report({QStringLiteral("open (heavy board, until painted)"), median(open), median(openReference), 1.2});
 }
@@ -351,12 +357,7 @@ void photoBoard(const QString &folder)
         }
         report({QStringLiteral("photo board, save again (no picture changed)"), median(again),
                 median(saveReference), 0.05});
-        for (int i = 0; i < 3; ++i) {
-            board.scene()->clear();
-            board.settle();
-            open.append(board.timedUntilPainted([&] { board.window()->loadBoard(path); }, false));
-            openReference.append(timeMs([&] { openFloor(path); }));
-        }
+        timeOpens(board, path, 3, open, openReference);
         report({QStringLiteral("photo board, open (until painted)"), median(open), median(openReference), 0.4});
     }
 
