@@ -171,7 +171,7 @@ cmake -S "$src" -B "$work/build" -G Ninja \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF \
     -DFEATURE_openssl=OFF -DFEATURE_schannel=ON -DFEATURE_dbus=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_printsupport=ON -DFEATURE_xml=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF \
@@ -180,7 +180,7 @@ cmake --build "$work/build" -j"$jobs" >&2 || die "building Qt failed"
 cmake --install "$work/build" >&2 || die "installing Qt failed"
 
 for needed in bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Network.dll bin/Qt6Concurrent.dll \
-    bin/Qt6Test.dll plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll \
+    bin/Qt6Test.dll bin/Qt6PrintSupport.dll plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll \
     plugins/tls/qschannelbackend.dll plugins/imageformats/qico.dll; do
     [[ -f $prefix/$needed ]] || die "the installed Qt lacks $needed"
 done
