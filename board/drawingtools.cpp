@@ -62,6 +62,13 @@ bool DrawingTools::eventFilter(QObject *watched, QEvent *event)
         // board without snapshots for good.
         if (!static_cast<QMouseEvent *>(event)->buttons().testFlag(Qt::LeftButton))
             endGesture();
+        // Items take no part in the other tools: they do not react to the pointer passing over
+        // them, and the tool's cursor shows over them too, not one an item lent the viewport.
+        if (toolMode != ToolMode::Cursor && toolMode != ToolMode::Image) {
+            if (viewport->testAttribute(Qt::WA_SetCursor))
+                viewport->unsetCursor();
+            return true;
+        }
         break;
     default:
         break;

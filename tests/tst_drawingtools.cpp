@@ -36,6 +36,8 @@ private slots:
     void eraserDragEndingOnItsStartPixel();
     void pressOnItem_data();
     void pressOnItem();
+    void toolCursorOverItems_data();
+    void toolCursorOverItems();
     void rightButtonIgnored_data();
     void rightButtonIgnored();
     void deleteKeyDeletesNothing();
@@ -470,6 +472,34 @@ void tst_DrawingTools::pressOnItem()
         QCOMPARE(notes.size(), notesBefore + 1);
         QCOMPARE(notes.first()->pos(), d->scenePoint(from));
     }
+}
+
+void tst_DrawingTools::toolCursorOverItems_data()
+{
+    QTest::addColumn<QByteArray>("tool");
+    QTest::addColumn<Qt::CursorShape>("shape");
+
+    QTest::newRow("pen") << QByteArray("ModoLapiz") << Qt::CrossCursor;
+    QTest::newRow("note") << QByteArray("ModoPostIt") << Qt::IBeamCursor;
+    QTest::newRow("eraser") << QByteArray("ModoBorrador") << Qt::PointingHandCursor;
+}
+
+// A line dragged once keeps a cursor of its own, which the cursor tool shows over it; the other
+// tools show theirs.
+void tst_DrawingTools::toolCursorOverItems()
+{
+    QFETCH(QByteArray, tool);
+    QFETCH(Qt::CursorShape, shape);
+    addItem("line", QPoint(450, 350));
+    d->drag(QPoint(450, 350), {QPoint(460, 360)});
+    d->move(QPoint(700, 500));
+    d->move(QPoint(460, 360));
+    QCOMPARE(d->view()->viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    d->click(tool.constData());
+    d->move(QPoint(700, 500));
+    d->move(QPoint(460, 360));
+    QCOMPARE(d->view()->viewport()->cursor().shape(), shape);
 }
 
 void tst_DrawingTools::rightButtonIgnored_data()
