@@ -80,6 +80,9 @@ bool DrawingTools::takePress(const QMouseEvent *press)
 {
     if (toolMode == ToolMode::Cursor || toolMode == ToolMode::Image)
         return false;
+    // The first click of a double click placed a note; a second one right on top would hide it.
+    if (toolMode == ToolMode::PostIt && press->type() == QEvent::MouseButtonDblClick)
+        return true;
     // As a press on empty board would: what was selected or being typed into is let go.
     scene->clearSelection();
     scene->setFocusItem(nullptr);

@@ -260,8 +260,11 @@ void tst_DrawingTools::notesFromClicks()
     for (const QPoint &at : clicks)
         d->clickAt(at);
 
+    // A double click places one note, not two on top of each other.
+    QTest::mouseDClick(d->board->windowHandle(), Qt::LeftButton, {},
+                       d->view()->viewport()->mapTo(d->board.get(), QPoint(450, 450)));
     const QList<StickyNoteItem *> notes = d->itemsOf<StickyNoteItem>();
-    QCOMPARE(notes.size(), 3);
+    QCOMPARE(notes.size(), 4);
     for (const QPoint &at : clicks) {
         const auto placed = std::find_if(notes.cbegin(), notes.cend(), [&](const StickyNoteItem *note) {
             return note->pos() == d->scenePoint(at);
