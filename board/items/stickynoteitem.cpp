@@ -169,11 +169,10 @@ void StickyNoteItem::setText(const QString &text)
 void StickyNoteItem::startEditing()
 {
     textItem->setFocus(Qt::OtherFocusReason);
+    // No selection, which would stay painted once the note loses the keyboard; the first edit
+    // replaces a placeholder wherever the caret is.
     QTextCursor cursor(textItem->document());
-    if (placeholderActive)
-        cursor.select(QTextCursor::Document);
-    else
-        cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::End);
     textItem->setTextCursor(cursor);
 }
 

@@ -32,7 +32,7 @@ public:
     NoteColor getNoteColor() const;
     void setText(const QString &text);
     QString getText() const;
-    // Gives the text the keyboard, a placeholder selected so that typing replaces it.
+    // Gives the text the keyboard, the caret at its end.
     void startEditing();
 
     QRectF boundingRect() const override;
