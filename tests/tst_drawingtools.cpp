@@ -461,15 +461,22 @@ void tst_DrawingTools::pressOnItem()
     QVERIFY(d->scene()->items().contains(item));
     QCOMPARE(item->pos(), before);
     QVERIFY(!item->isSelected());
+    // Drawn on top of the item, unless the item's kind lies higher: lines lie above strokes.
+    const auto above = [&](const QGraphicsItem *drawn) {
+        const QList<QGraphicsItem *> stack = d->scene()->items(Qt::DescendingOrder);
+        return stack.indexOf(drawn) < stack.indexOf(item);
+    };
     if (tool == "ModoLapiz") {
         const QList<FreeDrawItem *> strokes = d->itemsOf<FreeDrawItem>();
         QCOMPARE(strokes.size(), 1);
         QCOMPARE(strokes.first()->path().elementAt(0), d->scenePoint(from));
         QCOMPARE(strokes.first()->path().currentPosition(), d->scenePoint(to));
+        QCOMPARE(above(strokes.first()), kind != "line");
     } else if (tool == "ModoLinea") {
         const QList<ArrowLineItem *> lines = d->itemsOf<ArrowLineItem>();
         QCOMPARE(lines.size(), kind == "line" ? 2 : 1);
         QCOMPARE(lines.first()->line(), QLineF(d->scenePoint(from), d->scenePoint(to)));
+        QVERIFY(above(lines.first()));
     } else {
         const QList<StickyNoteItem *> notes = d->itemsOf<StickyNoteItem>();
         QCOMPARE(notes.size(), notesBefore + 1);
