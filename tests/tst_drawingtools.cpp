@@ -6,6 +6,7 @@
 #include "board/items/stickynoteitem.h"
 #include "boardtesting.h"
 
+#include <QClipboard>
 #include <QGraphicsRectItem>
 #include <QtTest>
 
@@ -28,6 +29,7 @@ private slots:
     void line();
     void notesFromClicks();
     void placedNoteTakesTyping();
+    void noteTextLimitClickingStraightIn();
     void eraserClick_data();
     void eraserClick();
     void eraserStraightSwipe_data();
@@ -297,6 +299,22 @@ void tst_DrawingTools::placedNoteTakesTyping()
     d->clickAt(QPoint(600, 150));
     d->click("ModoCursor");
     QCOMPARE(d->itemsOf<StickyNoteItem>().first()->getText(), QStringLiteral("Agregar texto..."));
+}
+
+// Into the text of a note never edited, straight from the cursor tool: a long paste replaces the
+// placeholder and is cut at 300 characters, the limit for however the user got into the note.
+void tst_DrawingTools::noteTextLimitClickingStraightIn()
+{
+    d->board->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d->board.get()));
+    auto *note = static_cast<StickyNoteItem *>(addItem("note", QPoint(450, 350)));
+    d->clickAt(d->viewportPoint(note->mapToScene(QPointF(30, 20))));
+
+    QGuiApplication::clipboard()->setText(QString(560, QLatin1Char('x')));
+    QTest::keyClick(d->board->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(note->getText(), QString(300, QLatin1Char('x')));
+    QTest::keyClick(d->board->windowHandle(), 'y');
+    QCOMPARE(note->getText(), QString(300, QLatin1Char('x')));
 }
 
 void tst_DrawingTools::eraserClick_data()
