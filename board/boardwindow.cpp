@@ -78,7 +78,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(clock, &QTimer::timeout, this, &BoardWindow::updateClock);
     clock->start(1000);
 
-    // On the view itself, not its viewport: the tools see the presses that no item took.
+    // On the view itself: a tool's drag grabs the mouse for the view, so its moves and release come here.
     ui->PizarraMain->installEventFilter(this);
     ui->PizarraMain->setAttribute(Qt::WA_MouseTracking);
 
@@ -103,7 +103,6 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
 
     connect(tools, &DrawingTools::gestureStarted, history, &BoardHistory::beginGesture);
     connect(tools, &DrawingTools::gestureEnded, history, &BoardHistory::endGesture);
-    connect(tools, &DrawingTools::toolFinished, this, &BoardWindow::setCursorMode);
     connect(tools, &DrawingTools::itemErased, this, [this] { setModified(true); });
     // The baseline of a new, opened or left board is no change; every step after it is.
     connect(history, &BoardHistory::stepRecorded, this, [this] { setModified(true); });
@@ -132,7 +131,6 @@ void BoardWindow::updateProjectNameLabel()
 
 bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // On the view itself, not its viewport: the tools see the presses that no item took.
     if (watched == ui->PizarraMain && tools->viewEvent(event))
         return true;
     if (watched == ui->FechaHoraTxt && event->type() == QEvent::Paint) {

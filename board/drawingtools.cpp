@@ -23,6 +23,11 @@ QRectF spannedRect(const QPointF &corner, const QPointF &oppositeCorner)
     return QRectF(corner, oppositeCorner).normalized();
 }
 
+QRectF eraserArea(const QPointF &pressPoint, const QPointF &pointer, qreal reach)
+{
+    return spannedRect(pressPoint, pointer).adjusted(-reach, -reach, reach, reach);
+}
+
 DrawingTools::DrawingTools(QGraphicsView *view, QGraphicsScene *scene, QObject *parent)
     : QObject(parent)
     , view(view)
@@ -42,8 +47,11 @@ bool DrawingTools::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             startGesture();
+            if (takePress(static_cast<QMouseEvent *>(event)))
+                return true;
+        }
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
@@ -54,6 +62,13 @@ bool DrawingTools::eventFilter(QObject *watched, QEvent *event)
         // board without snapshots for good.
         if (!static_cast<QMouseEvent *>(event)->buttons().testFlag(Qt::LeftButton))
             endGesture();
+        // Items take no part in the other tools: they do not react to the pointer passing over
+        // them, and the tool's cursor shows over them too, not one an item lent the viewport.
+        if (toolMode != ToolMode::Cursor && toolMode != ToolMode::Image) {
+            if (viewport->testAttribute(Qt::WA_SetCursor))
+                viewport->unsetCursor();
+            return true;
+        }
         break;
     default:
         break;
@@ -61,22 +76,35 @@ bool DrawingTools::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-// Presses arrive here only when no item took them, and the moves and the release of a tool's
-// drag arrive through the view's mouse grab.
+bool DrawingTools::takePress(const QMouseEvent *press)
+{
+    if (toolMode == ToolMode::Cursor || toolMode == ToolMode::Image)
+        return false;
+    // The first click of a double click placed a note; a second one right on top would hide it.
+    if (toolMode == ToolMode::PostIt && press->type() == QEvent::MouseButtonDblClick)
+        return true;
+    // As a press on empty board would: what was selected or being typed into is let go.
+    scene->clearSelection();
+    scene->setFocusItem(nullptr);
+    // A quick second stroke arrives as a double click; it is a press like any other.
+    return pressTool(scenePoint(press));
+}
+
+QPointF DrawingTools::scenePoint(const QMouseEvent *event) const
+{
+    // The view has no frame, so its coordinates are its viewport's.
+    return view->mapToScene(nearestPixel(event->position()));
+}
+
+// The tools take their presses on the viewport; the moves and the release of a tool's drag
+// arrive here through the view's mouse grab.
 bool DrawingTools::viewEvent(QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     const auto *mouse = static_cast<const QMouseEvent *>(event);
-    // The view has no frame, so its coordinates are its viewport's.
-    const QPointF point = view->mapToScene(nearestPixel(mouse->position()));
-    if (type == QEvent::MouseButtonPress) {
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        startGesture();
-        return pressTool(point);
-    }
+    const QPointF point = scenePoint(mouse);
     if (type == QEvent::MouseMove)
         return moveTool(point, mouse->buttons());
     if (mouse->button() != Qt::LeftButton)
@@ -103,6 +131,8 @@ bool DrawingTools::pressTool(const QPointF &point)
         note->setPos(point);
         note->setNoteColor(StickyNoteItem::Yellow);
         scene->addItem(note);
+        // Ready for typing at once: a click into its text would place yet another note.
+        note->startEditing();
         return true;
     }
     case ToolMode::Line:
@@ -134,8 +164,7 @@ bool DrawingTools::moveTool(const QPointF &point, Qt::MouseButtons buttons)
         return true;
     }
     if (toolMode == ToolMode::Erase && buttons.testFlag(Qt::LeftButton)) {
-        eraseItems(scene->items(spannedRect(eraseStart, point), Qt::IntersectsItemShape, Qt::DescendingOrder,
-                                QTransform()));
+        eraseAlong(point);
         return true;
     }
     return false;
@@ -146,26 +175,30 @@ bool DrawingTools::releaseTool(const QPointF &point)
     if (toolMode == ToolMode::Pen && currentStroke) {
         finishDrag();
         endGesture();
-        emit toolFinished();
         return true;
     }
     if (toolMode == ToolMode::Line && currentLine) {
         currentLine->setLine(QLineF(lineStart, point));
         finishDrag();
         endGesture();
-        emit toolFinished();
         return true;
     }
     if (toolMode == ToolMode::Erase) {
-        // A rectangle without area finds nothing, so a click erases what lies under it.
-        if (point == eraseStart)
-            eraseItems(scene->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform()));
+        // A click erases what lies under it; a release without a move before it still counts.
+        eraseAlong(point);
         finishDrag();
         endGesture();
-        emit toolFinished();
         return true;
     }
     return false;
+}
+
+void DrawingTools::eraseAlong(const QPointF &point)
+{
+    // The reach is a few pixels of the screen, so it is measured through the view's zoom.
+    const qreal reach = QLineF(view->mapToScene(QPoint(0, 0)), view->mapToScene(QPoint(eraserReachPixels, 0))).length();
+    eraseItems(scene->items(eraserArea(eraseStart, point, reach), Qt::IntersectsItemShape, Qt::DescendingOrder,
+                            QTransform()));
 }
 
 void DrawingTools::finishDrag()

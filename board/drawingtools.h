@@ -14,6 +14,7 @@ class QEvent;
 class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
+class QMouseEvent;
 class QWidget;
 
 // The pixel a pointer position falls on: each coordinate to the nearest integer, halves away from zero.
@@ -22,9 +23,18 @@ QPoint nearestPixel(const QPointF &position);
 // The rectangle spanned by two corners, whichever way the pointer went from the first.
 QRectF spannedRect(const QPointF &corner, const QPointF &oppositeCorner);
 
+// What the eraser covers going from its press point to the pointer: the rectangle they span,
+// grown by reach on every side, so a click and a perfectly straight swipe both have an area.
+QRectF eraserArea(const QPointF &pressPoint, const QPointF &pointer, qreal reach);
+
+// How far around the pointer the eraser reaches, in pixels of the screen at any zoom.
+constexpr int eraserReachPixels = 6;
+
 // The board's pointer input: the current tool, the pen, line and eraser drags, and the gestures
 // the history counts as one step each: everything from a left press on the board to its release,
 // whether a tool or an item (a dragged note, line or picture, a picture's handle) takes it.
+// The note, pen, line and eraser tools act wherever the board is pressed, on top of any item;
+// only the cursor tool hands presses to the items.
 class DrawingTools : public QObject
 {
     Q_OBJECT
@@ -47,8 +57,6 @@ public:
 signals:
     void gestureStarted();
     void gestureEnded();
-    // A pen, line or eraser drag is over: the tool has been used once.
-    void toolFinished();
     void itemErased();
 
 protected:
@@ -58,12 +66,16 @@ protected:
 private:
     void startGesture();
     void endGesture();
+    // A left press on the viewport that the chosen tool takes before any item sees it.
+    bool takePress(const QMouseEvent *press);
     bool pressTool(const QPointF &point);
     bool moveTool(const QPointF &point, Qt::MouseButtons buttons);
     bool releaseTool(const QPointF &point);
     // Lets the stroke or line being drawn go, and the mouse with it.
     void finishDrag();
     void eraseItems(const QList<QGraphicsItem *> &found);
+    void eraseAlong(const QPointF &point);
+    QPointF scenePoint(const QMouseEvent *event) const;
 
     QGraphicsView *view;
     QWidget *viewport;

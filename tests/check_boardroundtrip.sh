@@ -129,7 +129,7 @@ click "$home_win" 360 145                     # Nueva pizarra
 board_win=$(window 'Orvek Tablora - Modo Pizarra')
 click "$board_win" 27 290                     # pen
 drag "$board_win" 400 250 450 270 500 300 550 320 600 330 650 320
-window 'Orvek Tablora - Modo Pizarra' >/dev/null
+window 'Orvek Tablora - Modo Lápiz' >/dev/null  # the pen stays chosen
 click "$board_win" 27 250                     # note tool
 click "$board_win" 700 380                    # a note with its corner here
 click "$board_win" 27 210                     # back to the cursor

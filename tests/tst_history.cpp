@@ -487,6 +487,8 @@ void tst_History::typeIntoNote(StickyNoteItem *note, const QString &text)
 {
     d->board->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(d->board.get()));
+    // Text is clicked into with the cursor tool; any other tool would act on top of the note.
+    d->click("ModoCursor");
     d->clickAt(d->viewportPoint(note->mapToScene(QPointF(30, 20))));
     QTest::keyClick(d->view(), Qt::Key_A, Qt::ControlModifier);
     // Key by key as text, which also carries the letters that have no key code of their own.

@@ -12,7 +12,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +36,15 @@ QGraphicsTextItem *textItemOf(StickyNoteItem &note)
 {
     const QList<QGraphicsItem *> children = note.childItems();
     return children.isEmpty() ? nullptr : qgraphicsitem_cast<QGraphicsTextItem *>(children.first());
+}
+
+// Where the text item shows the caret before the character at this position, in its own coordinates.
+QPointF caretPoint(const QGraphicsTextItem &text, int position)
+{
+    const QTextBlock block = text.document()->findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    const QPointF blockCorner = text.document()->documentLayout()->blockBoundingRect(block).topLeft();
+    return blockCorner + QPointF(line.cursorToX(position - block.position()), line.y() + line.height() / 2);
 }
 
 bool closeTo(const QColor &actual, const QColor &expected)
@@ -79,6 +91,10 @@ private slots:
     void gradientEnds();
     void textLimit_data();
     void textLimit();
+    void textTypedOverPlaceholder_data();
+    void textTypedOverPlaceholder();
+    void placeholderGivesWayToFirstEdit_data();
+    void placeholderGivesWayToFirstEdit();
     void truncationKeepsCharactersWhole_data();
     void truncationKeepsCharactersWhole();
     void colorMenu_data();
@@ -188,8 +204,8 @@ void tst_StickyNoteItem::textLimit_data()
     const QString a299(299, QLatin1Char('a'));
     const QString laugh = QStringLiteral("😀");
 
-    QTest::newRow("straight into the text, long paste stays whole") << TextLimitRow{false, a400, {}, a400};
-    QTest::newRow("straight into the text, typing past 300") << TextLimitRow{false, a300, "bcd", a300 + "bcd"};
+    QTest::newRow("straight into the text, long paste is cut") << TextLimitRow{false, a400, {}, a300};
+    QTest::newRow("straight into the text, typing past 300") << TextLimitRow{false, a300, "bcd", a300};
     QTest::newRow("after focus, long paste is cut") << TextLimitRow{true, a400, {}, a300};
     QTest::newRow("after focus, typing past 300") << TextLimitRow{true, a300, "bcd", a300};
     QTest::newRow("after focus, exactly 300") << TextLimitRow{true, a299, "b", a299 + "b"};
@@ -221,6 +237,70 @@ void tst_StickyNoteItem::textLimit()
 
     QCOMPARE(board.note->getText(), row.expected);
     QCOMPARE(text->textCursor().position(), row.expected.size());
+}
+
+void tst_StickyNoteItem::textTypedOverPlaceholder_data()
+{
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("typed");
+
+    // The placeholder is "Agregar texto...".
+    QTest::newRow("typed inside") << "AgregarHola texto..." << 7 << 0 << "Hola";
+    QTest::newRow("typed at the end") << "Agregar texto...x" << 16 << 0 << "x";
+    QTest::newRow("typed at the start, same letter") << "AAgregar texto..." << 0 << 0 << "A";
+    QTest::newRow("one letter deleted") << "Agrega texto..." << 6 << 1 << "";
+    QTest::newRow("all replaced, alike at the start") << "Agregar algo" << 0 << 16 << "Agregar algo";
+    QTest::newRow("paragraph mark counted") << "Plan" << 0 << 17 << "Plan";
+    QTest::newRow("placeholder not kept around it") << "otra cosa" << 3 << 0 << "otra cosa";
+}
+
+void tst_StickyNoteItem::textTypedOverPlaceholder()
+{
+    QFETCH(QString, edited);
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QString, typed);
+    QCOMPARE(::textTypedOverPlaceholder(QStringLiteral("Agregar texto..."), edited, from, removed), typed);
+}
+
+void tst_StickyNoteItem::placeholderGivesWayToFirstEdit_data()
+{
+    QTest::addColumn<QString>("setFirst");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("typed where clicked") << QString() << QString() << "Hola" << "Hola";
+    QTest::newRow("two edits, only the first replaces") << QString() << "Ho" << "la" << "Hola";
+    QTest::newRow("pasted, alike at the start") << QString() << "Agregar algo" << QString() << "Agregar algo";
+    QTest::newRow("note with its own text") << "Plan" << QString() << "!" << "Pl!an";
+    QTest::newRow("placeholder given back") << "Agregar texto..." << QString() << "x" << "x";
+}
+
+void tst_StickyNoteItem::placeholderGivesWayToFirstEdit()
+{
+    QFETCH(QString, setFirst);
+    QFETCH(QString, pasted);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    NoteBoard board;
+    QVERIFY(board.ready());
+    if (!setFirst.isNull())
+        board.note->setText(setFirst);
+    // Straight into the text, between its second and third letters.
+    QGraphicsTextItem *text = textItemOf(*board.note);
+    board.click(text->mapToScene(caretPoint(*text, 2)));
+    QVERIFY(text->hasFocus());
+
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&board.view, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClicks(&board.view, typed);
+    QCOMPARE(board.note->getText(), expected);
 }
 
 void tst_StickyNoteItem::truncationKeepsCharactersWhole_data()

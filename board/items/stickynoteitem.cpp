@@ -14,10 +14,13 @@
 #include <QMap>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextDocument>
+
+#include <functional>
 
 namespace {
 
@@ -59,15 +62,44 @@ class NoteTextItem : public QGraphicsTextItem
 public:
     using QGraphicsTextItem::QGraphicsTextItem;
 
+    // Run around every event the text handles, which is every way a user edits it (keys, input
+    // methods, pastes from menus or the middle button, drops).
+    std::function<void()> eventStarting;
+    std::function<void()> eventDone;
+
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
     {
         if (visiblePart(painter, boundingRect()).isEmpty())
             return;
         QGraphicsTextItem::paint(painter, option, widget);
     }
+
+protected:
+    bool sceneEvent(QEvent *event) override
+    {
+        const QPointer<NoteTextItem> alive(this);
+        eventStarting();
+        const bool handled = QGraphicsTextItem::sceneEvent(event);
+        // A menu of the text runs its own event loop, in which the board may drop the note.
+        if (alive)
+            eventDone();
+        return handled;
+    }
 };
 
 } // namespace
+
+QString textTypedOverPlaceholder(const QString &placeholder, const QString &edited, int from, int removed)
+{
+    // A document may count its closing paragraph mark in a change; clamping absorbs it.
+    from = qBound(0, from, int(placeholder.size()));
+    removed = qBound(0, removed, int(placeholder.size()) - from);
+    const QString head = placeholder.left(from);
+    const QString tail = placeholder.mid(from + removed);
+    if (head.size() + tail.size() > edited.size() || !edited.startsWith(head) || !edited.endsWith(tail))
+        return edited;
+    return edited.mid(head.size(), edited.size() - head.size() - tail.size());
+}
 
 QString truncatedNoteText(const QString &text, int maxLength)
 {
@@ -87,7 +119,10 @@ StickyNoteItem::StickyNoteItem(QGraphicsItem *parent)
     setFlags(ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setZValue(1.0);
 
-    textItem = new NoteTextItem(this);
+    auto *noteText = new NoteTextItem(this);
+    noteText->eventStarting = [this] { textEventStarting(); };
+    noteText->eventDone = [this] { textEventDone(); };
+    textItem = noteText;
     textItem->setTextInteractionFlags(Qt::TextEditorInteraction);
     textItem->setDefaultTextColor(Qt::black);
     textItem->setFont(QFont(QStringLiteral("Segoe UI"), 12));
@@ -102,7 +137,11 @@ StickyNoteItem::StickyNoteItem(QGraphicsItem *parent)
         keepShapedGlyphs(document);
         plainTextStale = true;
     });
-    connect(document, &QTextDocument::contentsChanged, this, &StickyNoteItem::limitTextLength);
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int) {
+        if (placeholderActive && textEventDepth > 0 && !placeholderEdit)
+            placeholderEdit = std::make_pair(from, removed);
+    });
+    connect(document, &QTextDocument::contentsChanged, this, &StickyNoteItem::textChanged);
 }
 
 void StickyNoteItem::setNoteColor(NoteColor color)
@@ -118,8 +157,23 @@ StickyNoteItem::NoteColor StickyNoteItem::getNoteColor() const
 
 void StickyNoteItem::setText(const QString &text)
 {
-    if (textItem)
-        textItem->setPlainText(text);
+    if (!textItem)
+        return;
+    settingText = true;
+    textItem->setPlainText(text);
+    settingText = false;
+    // A note read or restored with the placeholder is still one that no one has typed into.
+    placeholderActive = text == placeholderText;
+}
+
+void StickyNoteItem::startEditing()
+{
+    textItem->setFocus(Qt::OtherFocusReason);
+    // No selection, which would stay painted once the note loses the keyboard; the first edit
+    // replaces a placeholder wherever the caret is.
+    QTextCursor cursor(textItem->document());
+    cursor.movePosition(QTextCursor::End);
+    textItem->setTextCursor(cursor);
 }
 
 QString StickyNoteItem::getText() const
@@ -193,13 +247,6 @@ void StickyNoteItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
     update();
 }
 
-void StickyNoteItem::focusInEvent(QFocusEvent *event)
-{
-    if (placeholderActive)
-        placeholderActive = false;
-    QGraphicsObject::focusInEvent(event);
-}
-
 void StickyNoteItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
@@ -231,10 +278,47 @@ QVariant StickyNoteItem::itemChange(GraphicsItemChange change, const QVariant &v
     return QGraphicsObject::itemChange(change, value);
 }
 
+void StickyNoteItem::textChanged()
+{
+    if (settingText)
+        return;
+    // The user's edit of the placeholder is settled, and the limit applied, once their event is over.
+    if (placeholderActive && textEventDepth > 0)
+        return;
+    // Any other change leaves the placeholder behind.
+    placeholderActive = false;
+    limitTextLength();
+}
+
+void StickyNoteItem::textEventStarting()
+{
+    ++textEventDepth;
+}
+
+void StickyNoteItem::textEventDone()
+{
+    if (--textEventDepth > 0 || !placeholderEdit)
+        return;
+    const auto [from, removed] = *placeholderEdit;
+    placeholderEdit.reset();
+    const QString edited = textItem->toPlainText();
+    if (edited == placeholderText)
+        return;
+    placeholderActive = false;
+    const QString typed = textTypedOverPlaceholder(placeholderText, edited, from, removed);
+    if (typed == edited) {
+        limitTextLength();
+        return;
+    }
+    // Replacing the text applies the limit through textChanged().
+    textItem->setPlainText(typed);
+    QTextCursor cursor(textItem->document());
+    cursor.movePosition(QTextCursor::End);
+    textItem->setTextCursor(cursor);
+}
+
 void StickyNoteItem::limitTextLength()
 {
-    if (placeholderActive)
-        return;
     QTextDocument *document = textItem->document();
     const QString text = document->toPlainText();
     if (text.size() <= maxTextLength)

@@ -5,6 +5,9 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 class QGraphicsTextItem;
 
 // A 300 × 300 paper note with editable text and a colour chosen from its menu.
@@ -29,6 +32,8 @@ public:
     NoteColor getNoteColor() const;
     void setText(const QString &text);
     QString getText() const;
+    // Gives the text the keyboard, the caret at its end.
+    void startEditing();
 
     QRectF boundingRect() const override;
 
@@ -38,7 +43,6 @@ signals:
 protected:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
@@ -46,12 +50,23 @@ protected:
 
 private:
     void limitTextLength();
+    void textChanged();
+    // Around each event the text item handles: the user's first edit of a note that still holds
+    // the placeholder replaces the placeholder with what they put in.
+    void textEventStarting();
+    void textEventDone();
 
     QGraphicsTextItem *textItem = nullptr;
     bool dragging = false;
     QPointF lastScenePos;
+    // Set while the text is the placeholder that no one has typed into.
     bool placeholderActive = true;
     QString placeholderText;
+    // Texts given by setText() are taken whole: files and the history may hold longer ones.
+    bool settingText = false;
+    int textEventDepth = 0;
+    // Where the first change to the placeholder in the current text event began and how much it removed.
+    std::optional<std::pair<int, int>> placeholderEdit;
     NoteColor noteColor = Yellow;
     // The text as getText() last built it, until the document changes.
     mutable QString plainText;
@@ -59,6 +74,11 @@ private:
 };
 
 Q_DECLARE_METATYPE(StickyNoteItem::NoteColor)
+
+// What the user put in place of the placeholder, given the text after their edit and where the
+// edit began in the placeholder and how many of its characters it replaced; the edited text
+// itself when it does not keep the rest of the placeholder around that place.
+QString textTypedOverPlaceholder(const QString &placeholder, const QString &edited, int from, int removed);
 
 // The text that fits the limit: never more than maxLength UTF-16 units, never half a surrogate pair.
 QString truncatedNoteText(const QString &text, int maxLength);
