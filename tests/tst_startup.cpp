@@ -59,6 +59,7 @@ private slots:
     void crowdOfStartsLeavesOneInstance();
     void anotherUsersInstanceBlocksNobody();
     void anotherUsersChannelHearsNothing();
+    void secondStartTellsNoOtherUser();
     void cleanupTestCase();
 
 private:
@@ -71,7 +72,9 @@ private:
 #ifdef Q_OS_UNIX
     bool makeThrowawayUser();
     QProcessEnvironment sharedTmpEnvironment(const QString &homePath) const;
-    void startAsThrowawayUser(QProcess &process, const QStringList &arguments = {});
+    // Without a runtime folder unless one is given.
+    void startAsThrowawayUser(QProcess &process, const QStringList &arguments = {},
+                              const QString &runtimeFolder = {});
 
     // The second user of the two-user cases, made by useradd and removed at the end.
     QString throwawayName;
@@ -604,9 +607,13 @@ QProcessEnvironment tst_Startup::sharedTmpEnvironment(const QString &homePath) c
     return env;
 }
 
-void tst_Startup::startAsThrowawayUser(QProcess &process, const QStringList &arguments)
+void tst_Startup::startAsThrowawayUser(QProcess &process, const QStringList &arguments,
+                                       const QString &runtimeFolder)
 {
-    process.setProcessEnvironment(sharedTmpEnvironment(twoUsers.filePath("home")));
+    QProcessEnvironment env = sharedTmpEnvironment(twoUsers.filePath("home"));
+    if (!runtimeFolder.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    process.setProcessEnvironment(env);
     const uid_t uid = throwawayUid;
     const gid_t gid = throwawayGid;
     process.setChildProcessModifier([uid, gid] {
@@ -698,6 +705,44 @@ void tst_Startup::anotherUsersChannelHearsNothing()
     keyMaker.setKey(QStringLiteral("Tablora-%1").arg(throwawayUid));
     releaseGuardLeftBy(keyMaker.nativeKey().replace(QDir::tempPath(), tmp));
 }
+void tst_Startup::secondStartTellsNoOtherUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("runs the program as a second, throw-away user: needs root");
+    QVERIFY(makeThrowawayUser());
+
+    // Only root can put anything into the user's own runtime folder; here it plays a process of
+    // someone else's that holds the user's guard and listens where the user's channel goes.
+    const QString runtime = twoUsers.filePath("runtime");
+    QVERIFY(QDir().mkpath(runtime));
+    QCOMPARE(::chown(QFile::encodeName(runtime).constData(), throwawayUid, throwawayGid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    const QString channelName = runtime + QStringLiteral("/Tablora-%1").arg(throwawayUid);
+    QSharedMemory heldGuard;
+    heldGuard.setNativeKey(channelName + ".guard");
+    QVERIFY2(heldGuard.create(1), qPrintable(heldGuard.errorString()));
+    QLocalServer impostor;
+    impostor.setSocketOptions(QLocalServer::WorldAccessOption);
+    QVERIFY(impostor.listen(channelName));
+    QByteArray heard;
+    int connections = 0;
+    connect(&impostor, &QLocalServer::newConnection, this, [&] {
+        while (QLocalSocket *socket = impostor.nextPendingConnection()) {
+            ++connections;
+            connect(socket, &QLocalSocket::readyRead, this, [&heard, socket] { heard += socket->readAll(); });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+
+    QProcess second;
+    startAsThrowawayUser(second, {QStringLiteral("/secreto/clase.tbrx")}, runtime);
+    QVERIFY(finishes(second));
+    QCOMPARE(second.exitCode(), 0);
+    // It reached the socket, saw whose it is, and said nothing.
+    QTRY_COMPARE(connections, 1);
+    QTest::qWait(200);
+    QCOMPARE(heard, QByteArray());
+}
 #else
 void tst_Startup::crowdOfStartsLeavesOneInstance()
 {
@@ -710,6 +755,11 @@ void tst_Startup::anotherUsersInstanceBlocksNobody()
 }
 
 void tst_Startup::anotherUsersChannelHearsNothing()
+{
+    QSKIP("runs the program as another user with setuid()");
+}
+
+void tst_Startup::secondStartTellsNoOtherUser()
 {
     QSKIP("runs the program as another user with setuid()");
 }
