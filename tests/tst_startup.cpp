@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QSharedMemory>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -628,6 +629,8 @@ void tst_Startup::anotherUsersInstanceBlocksNobody()
 {
     if (::geteuid() != 0)
         QSKIP("runs the program as a second, throw-away user: needs root");
+    if (QStandardPaths::findExecutable(QStringLiteral("useradd")).isEmpty())
+        QSKIP("runs the program as a second, throw-away user: needs useradd");
     QVERIFY(makeThrowawayUser());
 
     // The first user's instance, in the temporary folder that both users share.
@@ -661,6 +664,8 @@ void tst_Startup::anotherUsersChannelHearsNothing()
 {
     if (::geteuid() != 0)
         QSKIP("runs the program as a second, throw-away user: needs root");
+    if (QStandardPaths::findExecutable(QStringLiteral("useradd")).isEmpty())
+        QSKIP("runs the program as a second, throw-away user: needs useradd");
     QVERIFY(makeThrowawayUser());
 
     // This process plays someone who got to the shared temporary folder first: it made the
@@ -709,6 +714,8 @@ void tst_Startup::secondStartTellsNoOtherUser()
 {
     if (::geteuid() != 0)
         QSKIP("runs the program as a second, throw-away user: needs root");
+    if (QStandardPaths::findExecutable(QStringLiteral("useradd")).isEmpty())
+        QSKIP("runs the program as a second, throw-away user: needs useradd");
     QVERIFY(makeThrowawayUser());
 
     // Only root can put anything into the user's own runtime folder; here it plays a process of
