@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
 #include <memory>
 
 int runTablora(int argc, char **argv)
@@ -30,6 +31,15 @@ int runTablora(int argc, char **argv)
         return 0;
     }
 
+    // Listening comes before anything slow: a second start that finds the guard taken keeps
+    // trying until the channel is up, and what it sends waits in the socket until the event
+    // loop runs, by which time the home window is connected.
+    InstanceChannel channel;
+    if (!channel.listen()) {
+        std::fprintf(stderr, "Tablora: no channel for later starts (%s)\n",
+                     qUtf8Printable(channel.errorString()));
+    }
+
     // Every text of the program is Spanish for everyone, so the toolkit's own are too.
     QTranslator toolkitTranslator;
     if (loadToolkitCatalogue(toolkitTranslator))
@@ -44,14 +54,12 @@ int runTablora(int argc, char **argv)
     homeWindow->setFocusPolicy(Qt::NoFocus);
     homeWindow->show();
 
-    InstanceChannel channel;
     QObject::connect(&channel, &InstanceChannel::bringForwardRequested,
                      homeWindow.get(), &MainWindow::bringForward);
     // Queued: the leave question runs its own event loop, which must not run inside the
     // channel's socket handling.
     QObject::connect(&channel, &InstanceChannel::openRequested,
                      homeWindow.get(), &MainWindow::openRequestedBoard, Qt::QueuedConnection);
-    channel.listen();
 
     // The home window comes first, as on any start; the board follows once it is shown.
     if (!boardPath.isEmpty()) {

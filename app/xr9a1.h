@@ -2,8 +2,12 @@
 
 #include <QObject>
 #include <QSharedMemory>
+#include <QString>
 
-// Single-instance guard: the first running instance holds a one-byte shared memory segment.
+#include <memory>
+
+// Single-instance guard: the first running instance of a user holds a one-byte shared memory
+// segment whose key is that user's (Platform::instanceGuardKey()).
 class Xr9A1 : public QObject
 {
     Q_OBJECT
@@ -15,5 +19,6 @@ public:
     bool isAlreadyRunning();
 
 private:
-    QSharedMemory sharedMemory;
+    QString key;
+    std::unique_ptr<QSharedMemory> sharedMemory;
 };

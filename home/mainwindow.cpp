@@ -148,9 +148,9 @@ void MainWindow::openRequestedBoard(const QString &path)
 {
     bringForward();
     // A dialog the user is answering keeps its place; the file would land under it unseen.
-    if (QApplication::activeModalWidget())
-        return;
-    if (boardWindow && boardWindow->isVisible() && !boardWindow->leaveBoard())
-        return;
-    openBoardFile(path);
+    requestedBoardWait.whenNoModalDialog([this, path] {
+        if (boardWindow && boardWindow->isVisible() && !boardWindow->leaveBoard())
+            return;
+        openBoardFile(path);
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/modaldialogwait.h"
+
 #include <QLocale>
 #include <QMainWindow>
 #include <QNetworkAccessManager>
@@ -77,4 +79,6 @@ private:
 
     // Paints the recent list's rows; kept apart from the list, which does not own its delegate.
     std::unique_ptr<ProjectDelegate> projectDelegate;
+    // Boards asked for from outside wait here while a dialog is open.
+    ModalDialogWait requestedBoardWait;
 };

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPropertyAnimation>
+#include <QTimer>
 
 namespace {
 
@@ -19,10 +20,22 @@ constexpr int advisorFadeMs = 150;
 
 void MainWindow::checkVersion()
 {
-    // Asynchronous: a slow or silent server delays nothing, and failures stay silent.
-    QNetworkReply *reply = networkManager.get(QNetworkRequest(updateCheckUrl()));
+    // Asynchronous: a slow or silent server delays nothing, and failures stay silent. The reply
+    // is bounded in size and time, and stays with the update server's host.
+    QNetworkRequest request(updateCheckUrl());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    QNetworkReply *reply = networkManager.get(request);
+    // One byte more than allowed is enough to know the reply is too long.
+    reply->setReadBufferSize(maxUpdateReplySize + 1);
+    connect(reply, &QNetworkReply::readyRead, this, [reply] {
+        if (reply->bytesAvailable() > maxUpdateReplySize)
+            reply->abort();
+    }, Qt::DirectConnection);
+    QTimer::singleShot(updateCheckTimeoutMs(), reply, &QNetworkReply::abort);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         const bool newer = reply->error() == QNetworkReply::NoError
+                           && reply->bytesAvailable() <= maxUpdateReplySize
                            && isNewerVersion(publishedVersion(reply->readAll()));
         if (newer)
             showUpdateMessage();

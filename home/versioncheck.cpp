@@ -12,6 +12,12 @@ QString &updateServer()
     return host;
 }
 
+int &updateTimeout()
+{
+    static int timeoutMs = 15000;
+    return timeoutMs;
+}
+
 } // namespace
 
 bool isNewerVersion(const QString &published, const QString &current)
@@ -41,4 +47,14 @@ QUrl productPageUrl()
 void setUpdateServerForTesting(const QString &hostAndPort)
 {
     updateServer() = hostAndPort;
+}
+
+int updateCheckTimeoutMs()
+{
+    return updateTimeout();
+}
+
+void setUpdateCheckTimeoutForTesting(int timeoutMs)
+{
+    updateTimeout() = timeoutMs;
 }

@@ -21,6 +21,13 @@ QUrl updateCheckUrl();
 // The product's web page, which the update advisor opens in the browser.
 QUrl productPageUrl();
 
+// The update check's bounds: a longer reply, or none within the time, ends it like any failure.
+constexpr qint64 maxUpdateReplySize = 64 * 1024;
+int updateCheckTimeoutMs();
+
 // Points the update check at another server ("host:port"); only tests call it, before the home
 // window is built. The program never does, nor reads such a setting from anywhere.
 void setUpdateServerForTesting(const QString &hostAndPort);
+
+// Shortens the update check's time limit; only tests call it, before the home window is built.
+void setUpdateCheckTimeoutForTesting(int timeoutMs);

@@ -32,6 +32,7 @@ private slots:
     void bringForwardLeavesHiddenWindowsHidden();
     void openRequestedBoard_data();
     void openRequestedBoard();
+    void boardRequestedDuringDialogWaitsForIt();
 
 private:
     static QList<BoardWindow *> boardWindows();
@@ -296,6 +297,32 @@ void tst_MainWindow::openRequestedBoard()
         QCOMPARE(boardScene(*board)->items().size(), 2); // the note and its text
     // The answering timer ends after its wait and is deleted from the event loop.
     QTest::qWait(answer.isEmpty() ? 600 : 50);
+}
+
+// A second start hands over a board while the user is answering a dialog of the running program.
+void tst_MainWindow::boardRequestedDuringDialogWaitsForIt()
+{
+    const QString first = home->filePath("primera.tbrx");
+    const QString newest = home->filePath("llegada.tbrx");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), first));
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), newest));
+
+    bool openedUnderDialog = true;
+    answerNextDialog<QMessageBox>([&](QMessageBox *box) {
+        window->openRequestedBoard(first);
+        window->openRequestedBoard(newest);
+        openedUnderDialog = !boardWindows().isEmpty() && boardWindows().constFirst()->isVisible();
+        clickThroughWindow(box->button(QMessageBox::Ok));
+    });
+    QMessageBox::information(window.get(), QStringLiteral("Aviso"), QStringLiteral("Un momento"));
+    QVERIFY(!openedUnderDialog);
+
+    // Once the dialog is gone, the newest request is opened.
+    QTRY_VERIFY(!boardWindows().isEmpty() && boardWindows().constFirst()->isVisible());
+    BoardWindow *board = boardWindows().constFirst();
+    QCOMPARE(board->filePath(), newest);
+    QCOMPARE(boardNameText(*board), QStringLiteral("llegada.tbrx"));
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -24,7 +24,8 @@ struct Identity
     QSslKey key;
 };
 
-// A throw-away self-signed identity for 127.0.0.1, made with the openssl command.
+// A throw-away self-signed identity for 127.0.0.1, also valid as localhost (the "other host" of
+// a redirect), made with the openssl command.
 Identity makeIdentity(const QString &folder)
 {
     const QString keyFile = folder + QStringLiteral("/key.pem");
@@ -33,7 +34,7 @@ Identity makeIdentity(const QString &folder)
     openssl.start(QStringLiteral("openssl"),
                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                    "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                   "subjectAltName=IP:127.0.0.1", "-keyout", keyFile, "-out", certificateFile});
+                   "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", keyFile, "-out", certificateFile});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
         return Identity();
     QFile keyPem(keyFile);
@@ -41,6 +42,14 @@ Identity makeIdentity(const QString &folder)
         return Identity();
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificateFile);
     return Identity{certificates.value(0), QSslKey(&keyPem, QSsl::Ec)};
+}
+
+// A JSON reply publishing version 2.0, padded to exactly size bytes.
+QByteArray versionReplyOfSize(qsizetype size)
+{
+    const QByteArray start = R"({"version": "2.0", "notas": ")";
+    const QByteArray end = R"("})";
+    return start + QByteArray(size - start.size() - end.size(), 'x') + end;
 }
 
 } // namespace
@@ -71,6 +80,10 @@ public:
 
     QByteArrayList requestLines;
     bool silent = false; // takes the request and never answers
+    bool stalls = false; // sends the headers and half the body, then nothing
+    // When set, the version request is answered with a redirect there, and the body is served
+    // at "/moved/version.json".
+    QByteArray redirectTo;
 
 signals:
     void done();
@@ -99,13 +112,23 @@ private:
             socket->disconnectFromHost();
             return;
         }
-        const bool known = requestLine == "GET /updates/tablora/version.json HTTP/1.1";
+        const bool versionRequest = requestLine == "GET /updates/tablora/version.json HTTP/1.1";
+        if (versionRequest && !redirectTo.isEmpty()) {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirectTo + "\r\n"
+                          "Content-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        const bool known = redirectTo.isEmpty()
+                               ? versionRequest
+                               : requestLine == "GET /moved/version.json HTTP/1.1";
         const QByteArray content = known ? body : QByteArray("{}");
         socket->write("HTTP/1.1 " + QByteArray::number(known ? status : 404) + " Reply\r\n"
                       "Content-Type: application/json\r\n"
                       "Content-Length: " + QByteArray::number(content.size()) + "\r\n"
-                      "Connection: close\r\n\r\n" + content);
-        socket->disconnectFromHost();
+                      "Connection: close\r\n\r\n" + (stalls ? content.left(content.size() / 2) : content));
+        if (!stalls)
+            socket->disconnectFromHost();
     }
 
     QSslServer server;
@@ -154,6 +177,10 @@ private slots:
     void advisorAfterReply_data();
     void advisorAfterReply();
     void silentServerDelaysNothing();
+    void stalledReplyEndsTheCheck_data();
+    void stalledReplyEndsTheCheck();
+    void redirects_data();
+    void redirects();
     void cancelFadesOutAndFreesThePages();
     void updateOpensProductPageAndEnds();
 
@@ -199,6 +226,7 @@ void tst_UpdateCheck::cleanup()
 {
     window.reset();
     server.reset();
+    setUpdateCheckTimeoutForTesting(15000);
 }
 
 void tst_UpdateCheck::startHome(const Identity &identity, int status, const QByteArray &body)
@@ -260,6 +288,9 @@ void tst_UpdateCheck::advisorAfterReply_data()
     QTest::newRow("not JSON") << true << 200 << QByteArray("version=2.0") << false;
     QTest::newRow("HTTP 404") << true << 404 << QByteArray(R"({"version": "2.0"})") << false;
     QTest::newRow("connection closed") << true << 0 << QByteArray() << false;
+    QTest::newRow("64 KiB, the most read") << true << 200 << versionReplyOfSize(64 * 1024) << true;
+    QTest::newRow("a byte over 64 KiB") << true << 200 << versionReplyOfSize(64 * 1024 + 1) << false;
+    QTest::newRow("a megabyte") << true << 200 << versionReplyOfSize(1024 * 1024) << false;
     QTest::newRow("untrusted certificate")
         << false << 200 << QByteArray(R"({"version": "2.0"})") << false;
 }
@@ -297,6 +328,67 @@ void tst_UpdateCheck::silentServerDelaysNothing()
     // Closing while the request is still open must not wait for it.
     window->close();
     window.reset();
+}
+
+void tst_UpdateCheck::stalledReplyEndsTheCheck_data()
+{
+    QTest::addColumn<bool>("headersSent");
+
+    QTest::newRow("no answer") << false;
+    QTest::newRow("answer stops halfway") << true;
+}
+
+void tst_UpdateCheck::stalledReplyEndsTheCheck()
+{
+    QFETCH(bool, headersSent);
+
+    // The program waits 15 s; the test does not.
+    setUpdateCheckTimeoutForTesting(300);
+    server->silent = !headersSent;
+    server->stalls = headersSent;
+    QSignalSpy done(server.get(), &VersionServer::done);
+    startHome(trusted, 200, R"({"version": "2.0", "notas": "nada"})");
+    // The program hangs up: the server sees the connection end.
+    QVERIFY(done.count() > 0 || done.wait(10000));
+    QTest::qWait(300);
+    QVERIFY(!advisor()->isVisible());
+    QVERIFY(window->isVisible());
+}
+
+void tst_UpdateCheck::redirects_data()
+{
+    QTest::addColumn<QString>("host"); // where the redirect points, on the same server's port
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("same host") << "127.0.0.1" << true;
+    QTest::newRow("another host") << "localhost" << false;
+}
+
+void tst_UpdateCheck::redirects()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, shown);
+
+    // Only known once the server listens: the redirect names its port.
+    QVERIFY(server->start(trusted, 200, R"({"version": "2.0"})"));
+    const QUrl serverUrl(QStringLiteral("https://") + server->hostAndPort());
+    server->redirectTo = QStringLiteral("https://%1:%2/moved/version.json")
+                             .arg(host).arg(serverUrl.port()).toUtf8();
+    setUpdateServerForTesting(server->hostAndPort());
+    QSignalSpy done(server.get(), &VersionServer::done);
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    if (shown) {
+        QTRY_VERIFY(advisor()->isVisible());
+        QCOMPARE(server->requestLines.size(), 2);
+        return;
+    }
+    QVERIFY(done.count() > 0 || done.wait(5000));
+    QTest::qWait(300);
+    QVERIFY(!advisor()->isVisible());
+    QCOMPARE(server->requestLines, QByteArrayList{"GET /updates/tablora/version.json HTTP/1.1"});
 }
 
 void tst_UpdateCheck::cancelFadesOutAndFreesThePages()
