@@ -309,11 +309,11 @@ void tst_BoardDocument::readRecord_data()
         << "z2 (0,0) freedraw #000000 2";
     QTest::newRow("Base64 that is not PNG")
         << QByteArray(R"({"type":"image","x":5,"y":6,"imageData":"bm8gZXMgdW5hIGltYWdlbg=="})")
-        << "z0 (5,6) image 0x0";
+        << "z0 (5,6) image unshown 400x300";
     // Decoding it would take 40 GB; the reader must refuse it before allocating anything.
     QTest::newRow("PNG header claiming 100000 x 100000 pixels")
         << QByteArray(R"({"type":"image","x":1,"y":2,"imageData":"iVBORw0KGgoAAAANSUhEUgABhqAAAYagCAYAAACoUgvIAAAADElEQVR4nGNgoAwAAABAAAG3NHzvAAAAAElFTkSuQmCC"})")
-        << "z0 (1,2) image 0x0";
+        << "z0 (1,2) image unshown 100000x100000";
     QTest::newRow("image without data")
         << QByteArray(R"({"type":"image"})")
         << "z0 (0,0) image 0x0";

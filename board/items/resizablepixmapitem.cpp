@@ -3,6 +3,7 @@
 #include "board/items/boarditem.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
@@ -105,6 +106,11 @@ ResizablePixmapItem::ResizablePixmapItem(const PngPicture &picture)
     setAcceptHoverEvents(true);
 }
 
+bool ResizablePixmapItem::isUnshown() const
+{
+    return pixmap().isNull() && shown.isUnshown();
+}
+
 PngPicture ResizablePixmapItem::picture() const
 {
     // Equal keys mean the same pixels: a key changes whenever a pixmap's data does.
@@ -120,6 +126,8 @@ void ResizablePixmapItem::encodeInBackground() const
 
 QRectF ResizablePixmapItem::pictureRect() const
 {
+    if (isUnshown())
+        return QRectF(offset(), QSizeF(shown.size()));
     return QRectF(offset(), pixmap().deviceIndependentSize());
 }
 
@@ -160,6 +168,9 @@ QRectF ResizablePixmapItem::handleRect(Handle handle) const
 
 ResizablePixmapItem::Handle ResizablePixmapItem::handleAt(const QPointF &pos) const
 {
+    // Without its pixels there is nothing to scale.
+    if (isUnshown())
+        return None;
     for (Handle handle : handleOrder) {
         if (handleRect(handle).contains(pos))
             return handle;
@@ -184,8 +195,24 @@ QRectF ResizablePixmapItem::boundingRect() const
     return pictureRect().adjusted(-handleMargin, -handleMargin, handleMargin, handleMargin);
 }
 
+QPainterPath ResizablePixmapItem::shape() const
+{
+    // The pixmap item's own shape is empty without a pixmap: the placeholder could be neither
+    // picked, moved nor erased.
+    if (!isUnshown())
+        return QGraphicsPixmapItem::shape();
+    QPainterPath path;
+    path.addRect(pictureRect());
+    return path;
+}
+
 void ResizablePixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
+    if (isUnshown()) {
+        paintPlaceholder(painter);
+        QGraphicsPixmapItem::paint(painter, option, widget);
+        return;
+    }
     QGraphicsPixmapItem::paint(painter, option, widget);
     if (!isSelected())
         return;
@@ -194,6 +221,28 @@ void ResizablePixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsIte
     painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
     for (Handle handle : handleOrder)
         painter->drawRect(handleRect(handle));
+}
+
+void ResizablePixmapItem::paintPlaceholder(QPainter *painter) const
+{
+    const QRectF r = pictureRect();
+    painter->save();
+    painter->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0, Qt::DashLine));
+    painter->setBrush(QColor(0xF0, 0xF0, 0xF0));
+    painter->drawRect(r);
+    painter->setPen(QPen(QColor(0xD9, 0xD9, 0xD9), 0));
+    painter->drawLine(r.topLeft(), r.bottomRight());
+    painter->drawLine(r.topRight(), r.bottomLeft());
+    if (r.width() >= 160 && r.height() >= 60) {
+        QFont font(QStringLiteral("Montserrat"));
+        font.setPixelSize(16);
+        painter->setFont(font);
+        painter->setPen(QColor(0x60, 0x60, 0x60));
+        const QRectF label(r.center() - QPointF(150, 20), QSizeF(300, 40));
+        painter->fillRect(label.intersected(r), QColor(0xF0, 0xF0, 0xF0));
+        painter->drawText(label.intersected(r), Qt::AlignCenter, tr("Imagen no disponible"));
+    }
+    painter->restore();
 }
 
 void ResizablePixmapItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)

@@ -33,6 +33,9 @@ public:
 
     // The displayed picture with its stored form, which copies share.
     PngPicture picture() const;
+    // Whether the item stands for a picture kept without its pixels: it shows a placeholder of
+    // the stored size and cannot be resized.
+    bool isUnshown() const;
     // Starts working out the displayed picture's stored form off the GUI thread, at the end of
     // the gesture that brought the picture in.
     void encodeInBackground() const;
@@ -42,6 +45,7 @@ public:
     void resizeTo(const QPointF &scenePos);
 
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
 
 signals:
     void itemModified();
@@ -57,6 +61,7 @@ protected:
 
 private:
     QRectF pictureRect() const;
+    void paintPlaceholder(QPainter *painter) const;
 
     Handle activeHandle = None;
     QPointF pressScenePos;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QtGlobal>
+
+// What a board's items other than pictures' pixels will take in memory once built and shown,
+// estimated from a board file's records before any item is made. The figures per item are
+// measured on a shown board (bench "itemcost"), rounded up.
+namespace BoardCost {
+
+constexpr qint64 noteBytes = 24 * 1024;
+// Each UTF-16 unit of a note's text: the text, its layout and shaped glyphs.
+constexpr qint64 noteTextUnitBytes = 64;
+constexpr qint64 strokeBytes = 2 * 1024;
+constexpr qint64 strokePointBytes = 64;
+constexpr qint64 lineBytes = 2 * 1024;
+// An image record's own item, apart from its pixels and text.
+constexpr qint64 pictureItemBytes = 2 * 1024;
+
+// The most the items of one board may take, pixels apart: ten times the benchmark's heavy board
+// (5,000 notes, 5,000 strokes of 200 points) takes about a third of it, while a flood of empty
+// notes is turned away long before it takes the machine or minutes to open.
+constexpr qint64 maxItemBytes = qint64(512) << 20;
+
+// The estimate for these records; unknown records cost nothing, as they make no item.
+qint64 estimatedItemBytes(const QJsonArray &records);
+
+// The estimate of one note, stroke or line of a board, as an item of the board costs.
+qint64 noteCost(qsizetype textLength);
+qint64 strokeCost(qsizetype points);
+
+} // namespace BoardCost
