@@ -1,4 +1,5 @@
 #define QTEST_QPA_MOUSE_HANDLING
+#include "board/boardscene.h"
 #include "board/boardwindow.h"
 #include "board/items/pngpicture.h"
 #include "board/items/resizablepixmapitem.h"
@@ -159,6 +160,7 @@ private slots:
     void unshownPictureMovesAndErasesLikeAny_data();
     void unshownPictureMovesAndErasesLikeAny();
     void failedEncodingKeepsTheOldFile();
+    void historyCountsTowardsTheBound();
 
 private:
     ResizablePixmapItem *pictureAt(const QPointF &pos) const;
@@ -489,6 +491,55 @@ void tst_BoardPictures::failedEncodingKeepsTheOldFile()
     QCOMPARE(messages, QStringList{"Error: Error al escribir en el archivo."});
     QCOMPARE(readFile(path), before);
     QVERIFY(driver->board->isModified());
+}
+
+// Pictures that only the history keeps (resized away, erased) take room as the ones shown do:
+// a resize stops where the room ends, and an insertion past it is refused.
+void tst_BoardPictures::historyCountsTowardsTheBound()
+{
+    auto *room = dynamic_cast<BoardScene *>(driver->scene());
+    QVERIFY(room);
+    // Room for a 400 x 300 picture and a bit over twice as much.
+    room->setPictureBound(1500000);
+    const QString path = dir->filePath(QStringLiteral("foto.png"));
+    QVERIFY(shadedPicture(QSize(400, 300), 60).save(path));
+    const auto insert = [&] {
+        answerNextDialog<QFileDialog>([path](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
+        driver->click("ModoImagen");
+    };
+    QStringList messages;
+    const auto catchMessage = [&messages] {
+        answerNextDialog<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->windowTitle() + QStringLiteral(": ") + box->text();
+            clickThroughWindow(box->button(QMessageBox::Ok));
+        });
+    };
+    const QStringList refused{"Error: No se pudo cargar la imagen seleccionada."};
+
+    insert();
+    ResizablePixmapItem *picture = pictureAt(QPointF(760, 390));
+    QVERIFY(picture);
+    QVERIFY(picture->isSelected());
+
+    // Asked for 600 x 450; the 400 x 300 picture stays in the history beside it.
+    catchMessage();
+    const QPoint handle = driver->viewportPoint(QPointF(1160, 690));
+    driver->drag(handle, {handle + QPoint(100, 75), handle + QPoint(200, 150)});
+    QTRY_COMPARE(messages, refused);
+    QCOMPARE(picture->pixmap().size(), QSize(582, 437));
+
+    // Erased, it lives on in the history: no room is left for the same picture again.
+    driver->click("ModoBorrador");
+    driver->drag(driver->viewportPoint(QPointF(700, 350)), {driver->viewportPoint(QPointF(900, 500))});
+    QVERIFY(driver->itemsOf<ResizablePixmapItem>().isEmpty());
+    messages.clear();
+    catchMessage();
+    insert();
+    QCOMPARE(messages, refused);
+    QVERIFY(driver->itemsOf<ResizablePixmapItem>().isEmpty());
+
+    driver->click("ModoDeshacer");
+    QCOMPARE(pictureAt(QPointF(760, 390))->pixmap().size(), QSize(582, 437));
 }
 
 QTEST_MAIN(tst_BoardPictures)

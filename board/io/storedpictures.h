@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/io/picturetexts.h"
+#include "board/items/picturememory.h"
 #include "board/items/pngpicture.h"
 #include "board/items/pooltask.h"
 
@@ -83,4 +84,4 @@ qint64 claimedPictureBytes(const QByteArray &png);
 
 // The most memory a stored picture may take once decoded, in megabytes; a forged header that
 // claims more is refused before anything is allocated.
-constexpr int maxLoadedPictureMegabytes = 256;
+constexpr int maxLoadedPictureMegabytes = int(maxPictureBytes >> 20);

@@ -1,13 +1,17 @@
 #include "board/items/resizablepixmapitem.h"
 
 #include "board/items/boarditem.h"
+#include "board/items/picturememory.h"
 
 #include <QCursor>
 #include <QFont>
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+
+#include <cmath>
 
 namespace {
 
@@ -68,6 +72,20 @@ QSize requestedResize(ResizablePixmapItem::Handle handle, const QSizeF &startSiz
         break;
     }
     return QSize(requestedSide(w), requestedSide(h));
+}
+
+QSize boundedResize(const QSize &source, const QSize &requested, qint64 maxPixels)
+{
+    const QSize fitted = source.scaled(requested, Qt::KeepAspectRatio);
+    const double pixels = double(fitted.width()) * fitted.height();
+    if (pixels <= double(maxPixels))
+        return fitted;
+    const double factor = std::sqrt(double(qMax<qint64>(maxPixels, 0)) / pixels);
+    // Each side rounded down, and the aspect fitted once more inside: never above the limit.
+    const QSize within(int(fitted.width() * factor), int(fitted.height() * factor));
+    if (within.isEmpty())
+        return {};
+    return source.scaled(within, Qt::KeepAspectRatio);
 }
 
 Qt::CursorShape handleCursorShape(ResizablePixmapItem::Handle handle)
@@ -182,10 +200,15 @@ void ResizablePixmapItem::resizeTo(const QPointF &scenePos)
 {
     const QPointF delta = mapFromScene(scenePos) - mapFromScene(pressScenePos);
     const QSize requested = requestedResize(activeHandle, startRect.size(), delta);
+    const QSize size = boundedResize(sourcePixmap.size(), requested, resizeMaxPixels);
+    if (roomLimitsResize && size != sourcePixmap.size().scaled(requested, Qt::KeepAspectRatio))
+        resizeHeldBack = true;
+    if (size.isEmpty())
+        return;
     // The picture before this step is gone from the board: an encoding of it is wasted work.
     shown.abandonEncoding();
     // Always from the source picture, so shrinking and growing again loses no detail.
-    shown = PngPicture(sourcePixmap.scaled(requested, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    shown = PngPicture(sourcePixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     setPixmap(shown.pixmap());
     update();
 }
@@ -267,6 +290,16 @@ void ResizablePixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
             activeHandle = handle;
             pressScenePos = event->scenePos();
             startRect = pictureRect();
+            // The picture shown now stays in the history, so every step's picture needs room
+            // beside it; past the largest picture there may be, the file could not be read again.
+            resizeMaxPixels = maxPictureBytes / 4;
+            roomLimitsResize = false;
+            resizeHeldBack = false;
+            if (const auto *room = dynamic_cast<const PictureRoom *>(scene())) {
+                const qint64 byRoom = room->pictureRoom() / 4;
+                roomLimitsResize = byRoom < resizeMaxPixels;
+                resizeMaxPixels = qMin(resizeMaxPixels, byRoom);
+            }
             event->accept();
             return;
         }
@@ -289,6 +322,11 @@ void ResizablePixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (activeHandle != None) {
         activeHandle = None;
+        if (resizeHeldBack) {
+            resizeHeldBack = false;
+            if (auto *room = dynamic_cast<PictureRoom *>(scene()))
+                room->pictureRefused();
+        }
         // The resize is over, so its picture is the one the next save writes.
         encodeInBackground();
         event->accept();
