@@ -25,6 +25,12 @@ constexpr qint64 maxItemBytes = qint64(320) << 20;
 
 // The estimate for these records; unknown records cost nothing, as they make no item.
 qint64 estimatedItemBytes(const QJsonArray &records);
+// Whether the items of these records stay within the bound (their pictures' pixels apart, see
+// StoredPictures::fitBoard()).
+inline bool itemsFitBoard(const QJsonArray &records)
+{
+    return estimatedItemBytes(records) <= maxItemBytes;
+}
 
 // The estimate of one note, stroke or line of a board, as an item of the board costs.
 qint64 noteCost(qsizetype textLength);

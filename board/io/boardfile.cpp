@@ -59,12 +59,12 @@ void BoardWindow::loadBoard(const QString &path)
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
     };
-    if (BoardCost::estimatedItemBytes(*records) > BoardCost::maxItemBytes) {
+    if (!BoardCost::itemsFitBoard(*records)) {
         refuse();
         return;
     }
     StoredPictures pictures(*records, separated.pictureTexts);
-    if (pictures.decodedBytes() + pictures.textBytes() > maxBoardPictureBytes) {
+    if (!pictures.fitBoard()) {
         refuse();
         return;
     }

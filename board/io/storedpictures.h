@@ -27,6 +27,8 @@ public:
     qint64 decodedBytes() const { return claimedBytes; }
     // What their texts take, kept for the next save whether or not their pixels come.
     qint64 textBytes() const { return keptBytes; }
+    // Whether the pictures, decoded, stay within what a board's pictures may take.
+    bool fitBoard() const { return claimedBytes + keptBytes <= maxBoardPictureBytes; }
 
     // Starts decoding every picture, one task per picture.
     void startDecoding();
