@@ -448,15 +448,15 @@ void hugePictureBoard(const QString &folder)
             QStringLiteral("MB")});
 }
 
-// A board file of nothing but bare notes, {"type":"postit"} over and over, of the given size:
-// the most items a file of that size can bring in.
-void makeNoteFlood(const QString &path, qint64 bytes)
+// A board file of one record over and over, of the given size: the most items of that kind a
+// file of that size can bring in.
+void makeFlood(const QString &path, qint64 bytes, const QByteArray &record = R"({"type":"postit"})")
 {
-    const QByteArray note = R"({"type":"postit"},)";
+    const QByteArray each = record + ',';
     QByteArray contents = R"({"items":[)";
     contents.reserve(bytes);
-    while (contents.size() + note.size() + 1 < bytes)
-        contents += note;
+    while (contents.size() + each.size() + 1 < bytes)
+        contents += each;
     contents.chop(1);
     contents += "]}";
     QFile out(path);
@@ -489,16 +489,17 @@ std::pair<double, bool> openUntilResult(BoardSession &board, const QString &path
     return {timer.nsecsElapsed() / 1e6, false};
 }
 
-// The largest board of bare notes that is not refused: the longest a file may take to open.
-void notesAtTheBound(const QString &folder)
+// The largest board of one kind of bare item that is not refused: the longest a file of that
+// kind may take to open.
+void itemsAtTheBound(const QString &folder, const QString &kind, const QByteArray &record, qint64 cost)
 {
-    const QString path = folder + QStringLiteral("/notas.tbrx");
-    const qint64 notes = BoardCost::maxItemBytes / BoardCost::noteCost(0);
-    makeNoteFlood(path, 1 + 10 + notes * 18 + 2);
+    const QString path = folder + QStringLiteral("/cota.tbrx");
+    const qint64 count = BoardCost::maxItemBytes / cost;
+    makeFlood(path, 10 + count * (record.size() + 1) + 2, record);
     BoardSession board;
     board.settle();
     const auto [ms, refused] = openUntilResult(board, path);
-    const QString name = QStringLiteral("%1 bare notes, the most a board holds").arg(notes);
+    const QString name = QStringLiteral("%1 %2, the most a board holds").arg(count).arg(kind);
     const QString outcome = refused ? QStringLiteral("refused") : QStringLiteral("opened");
     report({name + QStringLiteral(", until painted"), ms, 3000, 1.0, QStringLiteral("ms"), outcome});
     report({name + QStringLiteral(", peak resident"), peakResidentBytes() / 1048576.0, 600, 1.0,
@@ -508,7 +509,7 @@ void notesAtTheBound(const QString &folder)
 void noteFlood(const QString &folder, int megabytes)
 {
     const QString path = folder + QStringLiteral("/notas.tbrx");
-    makeNoteFlood(path, qint64(megabytes) << 20);
+    makeFlood(path, qint64(megabytes) << 20);
     BoardSession board;
     board.settle();
     const auto [ms, refused] = openUntilResult(board, path);
@@ -572,7 +573,23 @@ void itemCosts(const QString &folder)
             measure(strokeRecords) / (double(strokes) * points),
             double(BoardCost::strokeCost(points)) / points, 1.0, QStringLiteral("B")});
 
-    constexpr int lines = 3000;
+    // Many short strokes: what a stroke takes apart from its points.
+    constexpr int shortStrokes = 30000;
+    QJsonArray shortStrokeRecords;
+    for (int i = 0; i < shortStrokes; ++i) {
+        const QJsonArray elements{QJsonObject{{QLatin1String("x"), (i * 37) % 1900}, {QLatin1String("y"), (i * 53) % 1000},
+                                              {QLatin1String("type"), 0}},
+                                  QJsonObject{{QLatin1String("x"), (i * 91) % 1900}, {QLatin1String("y"), (i * 17) % 1000},
+                                              {QLatin1String("type"), 1}}};
+        shortStrokeRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("freedraw")},
+                                              {QLatin1String("path"), elements},
+                                              {QLatin1String("penColor"), QLatin1String("#203060")},
+                                              {QLatin1String("penWidth"), 3}});
+    }
+    report({QStringLiteral("cost of a two-point stroke (bytes, measured vs estimate)"),
+            measure(shortStrokeRecords) / shortStrokes, double(BoardCost::strokeCost(2)), 1.0, QStringLiteral("B")});
+
+    constexpr int lines = 30000;
     QJsonArray lineRecords;
     for (int i = 0; i < lines; ++i) {
         lineRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("arrow")},
@@ -840,7 +857,8 @@ const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
                                "undo", "file", "giant", "memory", "photos", "huge", "flood", "flood10",
-                               "floodmax", "itemcost"};
+                               "floodmax", "floodmax-lines", "floodmax-strokes",
+                               "itemcost"};
 
 // The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
 constexpr int tenTimes = 10;
@@ -883,7 +901,12 @@ void runCase(const QString &name, const QString &benchDir)
     else if (name == QLatin1String("flood10"))
         noteFlood(files.path(), 10);
     else if (name == QLatin1String("floodmax"))
-        notesAtTheBound(files.path());
+        itemsAtTheBound(files.path(), QStringLiteral("bare notes"), R"({"type":"postit"})", BoardCost::noteCost(0));
+    else if (name == QLatin1String("floodmax-lines"))
+        itemsAtTheBound(files.path(), QStringLiteral("bare lines"), R"({"type":"arrow","x2":9})", BoardCost::lineBytes);
+    else if (name == QLatin1String("floodmax-strokes"))
+        itemsAtTheBound(files.path(), QStringLiteral("two-point strokes"),
+                        R"({"type":"freedraw","path":[{},{"x":9,"type":1}]})", BoardCost::strokeCost(2));
     else if (name == QLatin1String("itemcost"))
         itemCosts(files.path());
     printRowsForParent();
