@@ -1,3 +1,4 @@
+#include "board/io/boardcost.h"
 #include "board/io/boarddocument.h"
 #include "board/io/picturetexts.h"
 #include "boarditemsummary.h"
@@ -6,7 +7,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -141,6 +144,8 @@ private slots:
     void readRecord();
     void noteTextIsCut_data();
     void noteTextIsCut();
+    void boardBound_data();
+    void boardBound();
 };
 
 void tst_BoardDocument::goldenBoardIsWrittenExactly()
@@ -354,6 +359,47 @@ void tst_BoardDocument::noteTextIsCut()
     auto *note = dynamic_cast<StickyNoteItem *>(item.get());
     QVERIFY(note);
     QCOMPARE(note->getText(), expected);
+}
+
+void tst_BoardDocument::boardBound_data()
+{
+    QTest::addColumn<QJsonArray>("records");
+    QTest::addColumn<bool>("fits");
+
+    // Ten times the benchmark's heavy board (bench/heavyboard.cpp): 5,000 notes with a line of
+    // text and 5,000 strokes of 200 points.
+    QJsonArray path;
+    for (int i = 0; i < 200; ++i)
+        path.append(QJsonObject{{"x", i}, {"y", i % 7}, {"type", i ? 1 : 0}});
+    QJsonArray tenfold;
+    for (int i = 0; i < 5000; ++i) {
+        tenfold.append(QJsonObject{{"type", "postit"}, {"text", QStringLiteral("Nota %1: revisar el plan de la semana").arg(i + 1)}});
+        tenfold.append(QJsonObject{{"type", "freedraw"}, {"path", path}, {"penColor", "#000000"}, {"penWidth", 2}});
+    }
+    QTest::newRow("ten times the heavy board") << tenfold << true;
+
+    const auto flood = [](const QJsonObject &record, int count) {
+        QJsonArray records;
+        for (int i = 0; i < count; ++i)
+            records.append(record);
+        return records;
+    };
+    // What a file of one or ten megabytes holds of each; notes are by far the heaviest.
+    QTest::newRow("1 MB of bare notes") << flood({{"type", "postit"}}, 55000) << false;
+    QTest::newRow("10 MB of bare lines") << flood({{"type", "arrow"}}, 620000) << false;
+    QTest::newRow("10 MB of one-point strokes")
+        << flood({{"type", "freedraw"}, {"path", QJsonArray{QJsonObject()}}}, 330000) << false;
+    // Long texts cost as much as the part of them that a note keeps.
+    QTest::newRow("notes of long texts")
+        << flood({{"type", "postit"}, {"text", QString(200000, QLatin1Char('a'))}}, 70) << false;
+    QTest::newRow("unknown records") << flood({{"type", "nota"}}, 100000) << true;
+}
+
+void tst_BoardDocument::boardBound()
+{
+    QFETCH(QJsonArray, records);
+    QFETCH(bool, fits);
+    QCOMPARE(BoardCost::itemsFitBoard(records), fits);
 }
 
 QTEST_MAIN(tst_BoardDocument)
