@@ -1,6 +1,7 @@
 #include "board/io/boardcost.h"
 #include "board/io/boarddocument.h"
 #include "board/io/picturetexts.h"
+#include "board/io/storedpictures.h"
 #include "boarditemsummary.h"
 #include "scenetesting.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -146,6 +148,8 @@ private slots:
     void noteTextIsCut();
     void boardBound_data();
     void boardBound();
+    void pictureEstimateCountsBitDepth_data();
+    void pictureEstimateCountsBitDepth();
 };
 
 void tst_BoardDocument::goldenBoardIsWrittenExactly()
@@ -400,6 +404,41 @@ void tst_BoardDocument::boardBound()
     QFETCH(QJsonArray, records);
     QFETCH(bool, fits);
     QCOMPARE(BoardCost::itemsFitBoard(records), fits);
+}
+
+void tst_BoardDocument::pictureEstimateCountsBitDepth_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("bitDepth");
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<qint64>("claimed");
+
+    // A picture within the limit for one picture claims four bytes a pixel on the board; past
+    // it, nothing, as it is kept without its pixels. The reader's own form decides which.
+    const auto board = [](qint64 side) { return side * side * 4; };
+    QTest::newRow("8-bit grey, 12000 square") << 12000 << 8 << 0 << board(12000);
+    QTest::newRow("16-bit grey, 12000 square") << 12000 << 16 << 0 << qint64(0);
+    QTest::newRow("16-bit grey, 11584 square") << 11584 << 16 << 0 << board(11584);
+    QTest::newRow("8-bit colour with alpha, 8192 square") << 8192 << 8 << 6 << board(8192);
+    QTest::newRow("8-bit colour with alpha, 8193 square") << 8193 << 8 << 6 << qint64(0);
+    QTest::newRow("16-bit colour, 5792 square") << 5792 << 16 << 2 << board(5792);
+    QTest::newRow("16-bit colour, 5800 square") << 5800 << 16 << 2 << qint64(0);
+    QTest::newRow("two colours, 40000 square") << 40000 << 1 << 0 << board(40000);
+}
+
+void tst_BoardDocument::pictureEstimateCountsBitDepth()
+{
+    QFETCH(int, side);
+    QFETCH(int, bitDepth);
+    QFETCH(int, colourType);
+    QFETCH(qint64, claimed);
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(side), header.data());
+    qToBigEndian<quint32>(quint32(side), header.data() + 4);
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    QCOMPARE(claimedPictureBytes(png + header), claimed);
 }
 
 QTEST_MAIN(tst_BoardDocument)

@@ -24,6 +24,8 @@ std::optional<PngHeader> pngHeader(const QByteArray &png)
                      uchar(png.at(24)), uchar(png.at(25))};
 }
 
+namespace {
+
 int readerBitsPerPixel(const PngHeader &header)
 {
     // The fewest bits a pixel can take in the image the reader allocates for this header, so
@@ -46,14 +48,6 @@ bool fitsPictureLimit(const PngHeader &header)
     return header.width > 0 && header.height > 0 && megabytes <= maxLoadedPictureMegabytes;
 }
 
-qint64 claimedPictureBytes(const QByteArray &png)
-{
-    const std::optional<PngHeader> header = pngHeader(png);
-    if (!header || !fitsPictureLimit(*header))
-        return 0;
-    return qint64(header->width) * header->height * 4;
-}
-
 QSize unshownPictureSize(const std::optional<PngHeader> &header)
 {
     // A header that tells no size still gives a placeholder that can be seen, picked and erased.
@@ -61,6 +55,16 @@ QSize unshownPictureSize(const std::optional<PngHeader> &header)
         return QSize(400, 300);
     constexpr quint32 longest = 100000;
     return QSize(int(qMin(header->width, longest)), int(qMin(header->height, longest)));
+}
+
+} // namespace
+
+qint64 claimedPictureBytes(const QByteArray &png)
+{
+    const std::optional<PngHeader> header = pngHeader(png);
+    if (!header || !fitsPictureLimit(*header))
+        return 0;
+    return qint64(header->width) * header->height * 4;
 }
 
 namespace {
