@@ -5,10 +5,12 @@
 #include "app/platform.h"
 #include "app/translatorchoice.h"
 #include "app/xr9a1.h"
+#include "board/io/storedpictures.h"
 #include "home/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QLocale>
 #include <QTranslator>
 
@@ -19,6 +21,8 @@ int runTablora(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Platform::applyWidgetStyle();
+    // Once, before any picture is read: inserting and opening then accept the same pictures.
+    QImageReader::setAllocationLimit(maxLoadedPictureMegabytes);
 
     const QString boardPath = boardPathFromArguments(app.arguments(), QDir::currentPath());
 

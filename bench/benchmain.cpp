@@ -5,6 +5,7 @@
 #include "bench/processstartup.h"
 
 #include "board/boardwindow.h"
+#include "board/io/boardcost.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
@@ -27,6 +28,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -446,6 +448,170 @@ void hugePictureBoard(const QString &folder)
             QStringLiteral("MB")});
 }
 
+// A board file of one record over and over, of the given size: the most items of that kind a
+// file of that size can bring in.
+void makeFlood(const QString &path, qint64 bytes, const QByteArray &record = R"({"type":"postit"})")
+{
+    const QByteArray each = record + ',';
+    QByteArray contents = R"({"items":[)";
+    contents.reserve(bytes);
+    while (contents.size() + each.size() + 1 < bytes)
+        contents += each;
+    contents.chop(1);
+    contents += "]}";
+    QFile out(path);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(contents);
+}
+
+// Opens a file and waits for its result: the message that refuses it, or the board painted.
+// Returns the milliseconds to that result and whether the board was refused.
+std::pair<double, bool> openUntilResult(BoardSession &board, const QString &path)
+{
+    double shownMs = -1;
+    QElapsedTimer timer;
+    auto *watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, watch, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shownMs = timer.nsecsElapsed() / 1e6;
+        watch->stop();
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch->start(1);
+    timer.start();
+    board.window()->loadBoard(path);
+    delete watch;
+    if (shownMs >= 0)
+        return {shownMs, true};
+    board.settle();
+    return {timer.nsecsElapsed() / 1e6, false};
+}
+
+// The largest board of one kind of bare item that is not refused: the longest a file of that
+// kind may take to open.
+void itemsAtTheBound(const QString &folder, const QString &kind, const QByteArray &record, qint64 cost)
+{
+    const QString path = folder + QStringLiteral("/cota.tbrx");
+    const qint64 count = BoardCost::maxItemBytes / cost;
+    makeFlood(path, 10 + count * (record.size() + 1) + 2, record);
+    BoardSession board;
+    board.settle();
+    const auto [ms, refused] = openUntilResult(board, path);
+    const QString name = QStringLiteral("%1 %2, the most a board holds").arg(count).arg(kind);
+    const QString outcome = refused ? QStringLiteral("refused") : QStringLiteral("opened");
+    report({name + QStringLiteral(", until painted"), ms, 3000, 1.0, QStringLiteral("ms"), outcome});
+    report({name + QStringLiteral(", peak resident"), peakResidentBytes() / 1048576.0, 600, 1.0,
+            QStringLiteral("MB"), outcome});
+}
+
+void noteFlood(const QString &folder, int megabytes)
+{
+    const QString path = folder + QStringLiteral("/notas.tbrx");
+    makeFlood(path, qint64(megabytes) << 20);
+    BoardSession board;
+    board.settle();
+    const auto [ms, refused] = openUntilResult(board, path);
+    const QString name = QStringLiteral("%1 MB flood of notes").arg(megabytes);
+    const QString outcome = refused ? QStringLiteral("refused") : QStringLiteral("opened");
+    report({name + QStringLiteral(", until refused or painted"), ms, 3000, 1.0, QStringLiteral("ms"), outcome});
+    report({name + QStringLiteral(", peak resident"), peakResidentBytes() / 1048576.0, 600, 1.0,
+            QStringLiteral("MB"), outcome});
+}
+
+// What one item of each kind takes on a shown board, measured, against the estimate by which
+// files are bounded: the estimate must not be below it.
+void itemCosts(const QString &folder)
+{
+    const auto measure = [&folder](const QJsonArray &records) {
+        const QString path = folder + QStringLiteral("/medida.tbrx");
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(QJsonDocument(QJsonObject{{QLatin1String("items"), records}}).toJson(QJsonDocument::Compact));
+        out.close();
+        BoardSession board;
+        board.settle();
+        // The document parsed once beforehand: what parsing takes is given back when the board
+        // is built, and would otherwise count as the items' own.
+        if (out.open(QIODevice::ReadOnly))
+            QJsonDocument::fromJson(out.readAll());
+        out.close();
+        const qint64 before = residentBytes();
+        board.timedUntilPainted([&] { board.window()->loadBoard(path); }, false);
+        board.settle();
+        return double(residentBytes() - before);
+    };
+    constexpr int notes = 3000;
+    QJsonArray noteRecords;
+    for (int i = 0; i < notes; ++i) {
+        noteRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("postit")},
+                                       {QLatin1String("x"), 20 + (i * 37) % 1600},
+                                       {QLatin1String("y"), 20 + (i * 53) % 700},
+                                       {QLatin1String("text"), QStringLiteral("Repaso del tema %1").arg(i)}});
+    }
+    report({QStringLiteral("cost of a note (bytes, measured vs estimate)"), measure(noteRecords) / notes,
+            double(BoardCost::noteCost(QStringLiteral("Repaso del tema 1000").size())), 1.0, QStringLiteral("B")});
+
+    constexpr int strokes = 500;
+    constexpr int points = 1000;
+    QJsonArray strokeRecords;
+    QRandomGenerator random(17);
+    for (int i = 0; i < strokes; ++i) {
+        const QPainterPath walk = randomWalk(random, QPointF(100 + i * 3, 300), points, 4.0, QRectF(10, 10, 1900, 1060));
+        QJsonArray elements;
+        for (int e = 0; e < walk.elementCount(); ++e) {
+            elements.append(QJsonObject{{QLatin1String("x"), walk.elementAt(e).x}, {QLatin1String("y"), walk.elementAt(e).y},
+                                        {QLatin1String("type"), int(walk.elementAt(e).type)}});
+        }
+        strokeRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("freedraw")},
+                                         {QLatin1String("path"), elements},
+                                         {QLatin1String("penColor"), QLatin1String("#203060")},
+                                         {QLatin1String("penWidth"), 3}});
+    }
+    report({QStringLiteral("cost of a stroke point (bytes, measured vs estimate)"),
+            measure(strokeRecords) / (double(strokes) * points),
+            double(BoardCost::strokeCost(points)) / points, 1.0, QStringLiteral("B")});
+
+    // Many short strokes: what a stroke takes apart from its points.
+    constexpr int shortStrokes = 30000;
+    QJsonArray shortStrokeRecords;
+    for (int i = 0; i < shortStrokes; ++i) {
+        const QJsonArray elements{QJsonObject{{QLatin1String("x"), (i * 37) % 1900}, {QLatin1String("y"), (i * 53) % 1000},
+                                              {QLatin1String("type"), 0}},
+                                  QJsonObject{{QLatin1String("x"), (i * 91) % 1900}, {QLatin1String("y"), (i * 17) % 1000},
+                                              {QLatin1String("type"), 1}}};
+        shortStrokeRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("freedraw")},
+                                              {QLatin1String("path"), elements},
+                                              {QLatin1String("penColor"), QLatin1String("#203060")},
+                                              {QLatin1String("penWidth"), 3}});
+    }
+    report({QStringLiteral("cost of a two-point stroke (bytes, measured vs estimate)"),
+            measure(shortStrokeRecords) / shortStrokes, double(BoardCost::strokeCost(2)), 1.0, QStringLiteral("B")});
+
+    constexpr int lines = 30000;
+    QJsonArray lineRecords;
+    for (int i = 0; i < lines; ++i) {
+        lineRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("arrow")},
+                                       {QLatin1String("x1"), (i * 37) % 1900}, {QLatin1String("y1"), (i * 53) % 1000},
+                                       {QLatin1String("x2"), (i * 91) % 1900}, {QLatin1String("y2"), (i * 17) % 1000},
+                                       {QLatin1String("color"), QLatin1String("#ff0000")}, {QLatin1String("width"), 4}});
+    }
+    report({QStringLiteral("cost of a line (bytes, measured vs estimate)"), measure(lineRecords) / lines,
+            double(BoardCost::lineBytes), 1.0, QStringLiteral("B")});
+
+    const QSize size(4000, 3000);
+    const QString text = QString::fromLatin1(pngOf(photoLikePicture(size, 3)).toBase64());
+    const QJsonArray pictureRecords{QJsonObject{{QLatin1String("type"), QLatin1String("image")},
+                                                {QLatin1String("x"), 0}, {QLatin1String("y"), 0},
+                                                {QLatin1String("imageData"), text}}};
+    const double pixels = double(size.width()) * size.height();
+    // The pixels and the kept text are all there is to it, to the page: a ratio a hair above 1 is
+    // the reading of resident pages, not a cost left out.
+    report({QStringLiteral("cost of a picture pixel (bytes, measured vs estimate)"), measure(pictureRecords) / pixels,
+            (4 * pixels + text.size() + BoardCost::pictureItemBytes) / pixels, 1.01, QStringLiteral("B")});
+}
+
 void giantStroke(const QString &folder)
 {
     const QString path = folder + QStringLiteral("/giant.tbrx");
@@ -690,7 +856,9 @@ void printRowsForParent()
 const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant"};
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
-                               "undo", "file", "giant", "memory", "photos", "huge"};
+                               "undo", "file", "giant", "memory", "photos", "huge", "flood", "flood10",
+                               "floodmax", "floodmax-lines", "floodmax-strokes",
+                               "itemcost"};
 
 // The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
 constexpr int tenTimes = 10;
@@ -728,6 +896,19 @@ void runCase(const QString &name, const QString &benchDir)
         photoBoard(files.path());
     else if (name == QLatin1String("huge"))
         hugePictureBoard(files.path());
+    else if (name == QLatin1String("flood"))
+        noteFlood(files.path(), 1);
+    else if (name == QLatin1String("flood10"))
+        noteFlood(files.path(), 10);
+    else if (name == QLatin1String("floodmax"))
+        itemsAtTheBound(files.path(), QStringLiteral("bare notes"), R"({"type":"postit"})", BoardCost::noteCost(0));
+    else if (name == QLatin1String("floodmax-lines"))
+        itemsAtTheBound(files.path(), QStringLiteral("bare lines"), R"({"type":"arrow","x2":9})", BoardCost::lineBytes);
+    else if (name == QLatin1String("floodmax-strokes"))
+        itemsAtTheBound(files.path(), QStringLiteral("two-point strokes"),
+                        R"({"type":"freedraw","path":[{},{"x":9,"type":1}]})", BoardCost::strokeCost(2));
+    else if (name == QLatin1String("itemcost"))
+        itemCosts(files.path());
     printRowsForParent();
 }
 

@@ -53,6 +53,12 @@ QRectF opaqueRect(const QGraphicsItem *item)
     return {};
 }
 
+qint64 BoardScene::pictureRoom() const
+{
+    const qint64 kept = keptPictureBytes ? keptPictureBytes() : boardPictureBytes(items());
+    return qMax<qint64>(0, pictureBound - kept);
+}
+
 void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
                            const QStyleOptionGraphicsItem options[], QWidget *widget)
 {

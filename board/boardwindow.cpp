@@ -45,7 +45,8 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     ui->setupUi(this);
     ui->AdviseFS->hide();
 
-    scene = new BoardScene(this);
+    auto *boardScene = new BoardScene(this);
+    scene = boardScene;
     ui->PizarraMain->setScene(scene);
     ui->PizarraMain->setRenderHint(QPainter::Antialiasing);
     // The scene then paints the exposed items itself and can leave out what is hidden.
@@ -61,6 +62,10 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     scene->setBspTreeDepth(10);
     tools = new DrawingTools(ui->PizarraMain, scene, this);
     history = new BoardHistory(scene, this);
+    // Pictures that the history keeps count as much as the ones shown.
+    boardScene->setKeptPictureBytes([this] { return keptPictureBytes(scene->items(), *history); });
+    // Told after the gesture that met the bound, never inside its mouse handling.
+    connect(boardScene, &BoardScene::pictureTurnedAway, this, &BoardWindow::showPictureRefused, Qt::QueuedConnection);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -197,12 +202,10 @@ void BoardWindow::insertPicture()
 
     // The size is read from the file's header first, so a picture the board has no room for is
     // never decoded; the decoded size is checked too, for a header that tells none.
-    const qint64 room = maxBoardPictureBytes - boardPictureBytes(scene->items());
+    const qint64 room = static_cast<const BoardScene *>(scene)->pictureRoom();
     const QPixmap picture = decodedPictureBytes(QImageReader(path).size()) <= room ? QPixmap(path) : QPixmap();
     if (picture.isNull() || decodedPictureBytes(picture.size()) > room) {
-        QMessageBox::warning(this, QStringLiteral("Error"),
-                             QStringLiteral("No se pudo cargar la imagen seleccionada."),
-                             QMessageBox::Ok);
+        showPictureRefused();
         return;
     }
 
@@ -211,6 +214,12 @@ void BoardWindow::insertPicture()
     scene->addItem(item);
     item->setSelected(true);
     item->encodeInBackground();
+}
+
+void BoardWindow::showPictureRefused()
+{
+    QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("No se pudo cargar la imagen seleccionada."),
+                         QMessageBox::Ok);
 }
 
 void BoardWindow::setEraseMode()

@@ -80,6 +80,7 @@ private slots:
 
 private:
     void insertPicture();
+    void showPictureRefused();
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();

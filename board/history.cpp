@@ -1,7 +1,12 @@
 #include "board/history.h"
 
+#include "board/items/picturememory.h"
+#include "board/items/resizablepixmapitem.h"
+
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -235,4 +240,46 @@ qsizetype BoardHistory::textEditedByNewestStep() const
     if (places.size() != 1 || !differOnlyInText(newest.at(places.first()), before.at(places.first())))
         return -1;
     return places.first();
+}
+
+qint64 keptPictureBytes(const QList<QGraphicsItem *> &sceneItems, const BoardHistory &history)
+{
+    // Pixels are told apart by their cache key, texts kept without pixels by their data.
+    QSet<qint64> pixels;
+    QSet<const char *> texts;
+    const auto firstSeen = [&](const PngPicture &picture) {
+        if (picture.isUnshown()) {
+            const QByteArray text = picture.base64();
+            return !texts.contains(text.constData()) && (texts.insert(text.constData()), true);
+        }
+        const qint64 key = picture.pixmap().cacheKey();
+        return !pixels.contains(key) && (pixels.insert(key), true);
+    };
+    const auto bytesOf = [](const PngPicture &picture) {
+        return picture.isUnshown() ? qint64(picture.base64().size()) : decodedPictureBytes(picture.pixmap().size());
+    };
+
+    // Each picture shown counts, as when it was inserted, even where pictures share pixels.
+    qint64 total = 0;
+    for (const QGraphicsItem *item : sceneItems) {
+        if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item)) {
+            const PngPicture shown = picture->picture();
+            firstSeen(shown);
+            total += bytesOf(shown);
+        } else if (item->type() == QGraphicsPixmapItem::Type) {
+            total += decodedPictureBytes(static_cast<const QGraphicsPixmapItem *>(item)->pixmap().size());
+        }
+    }
+    for (const QList<BoardSnapshot> *steps : {&history.undoSteps(), &history.redoSteps()}) {
+        for (const BoardSnapshot &snapshot : *steps) {
+            for (const ItemState &record : snapshot) {
+                const PngPicture *picture = record.data.metaType() == QMetaType::fromType<PngPicture>()
+                    ? static_cast<const PngPicture *>(record.data.constData())
+                    : nullptr;
+                if (picture && firstSeen(*picture))
+                    total += bytesOf(*picture);
+            }
+        }
+    }
+    return total;
 }

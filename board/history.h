@@ -97,3 +97,7 @@ private:
     // Where in the newest snapshot the note lies that the newest step typed into; -1 for none.
     qsizetype typingAt = -1;
 };
+
+// What the pictures take that the board keeps alive: each picture shown, and each one that only
+// the history holds (erased, replaced or resized), once however many snapshots hold it.
+qint64 keptPictureBytes(const QList<QGraphicsItem *> &sceneItems, const BoardHistory &history);

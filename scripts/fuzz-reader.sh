@@ -18,6 +18,9 @@ have_libfuzzer() {
     [ -f "$runtime" ]
 }
 
+# The program's own needs first (toolkit, font), as every other script of ours does.
+bash scripts/install-deps.sh
+
 if ! have_libfuzzer; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -34,16 +37,18 @@ cmake -S . -B build-fuzz \
 cmake --build build-fuzz --target boardreader_fuzz -j"$(nproc 2>/dev/null || echo 2)"
 
 mkdir -p build-fuzz/corpus build-fuzz/findings
-# Slower than ten seconds for one input counts as a hang; the cap on memory keeps a finding
-# from taking the machine down. Leaks are checked after every input; the check at exit would
-# only list the font caches that the toolkit keeps for the life of the process.
+# Slower than ten seconds for one input counts as a hang. An input that needs more memory than
+# a board may take is a finding: the bound on a board's pictures and items with room for the
+# toolkit and the sanitizer, and no single allocation beyond the largest picture (its decoding,
+# at most 256 MB) with some to spare. Leaks are checked after every input; the check at exit
+# would only list the font caches that the toolkit keeps for the life of the process.
 seeds=(tests/fuzz/seeds)
 [ -d tests/data ] && seeds+=(tests/data)
 # fontconfig's own lost buffers are suppressed here as in the tests' sanitizer build.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:leak_check_at_exit=0} \
 LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/lsan.supp} \
     build-fuzz/tests/fuzz/boardreader_fuzz \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=16384 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2816 -malloc_limit_mb=320 -max_len=16384 \
     -dict=tests/fuzz/board.dict -artifact_prefix=build-fuzz/findings/ \
     -print_final_stats=1 \
     build-fuzz/corpus "${seeds[@]}"

@@ -46,8 +46,13 @@ inline QString boardItemSummary(const QGraphicsItem *item)
                              .arg(arrow->pen().width())
                              .arg(cap);
     }
-    if (const auto *image = dynamic_cast<const ResizablePixmapItem *>(item))
+    if (const auto *image = dynamic_cast<const ResizablePixmapItem *>(item)) {
+        if (image->isUnshown()) {
+            const QSize size = image->picture().size();
+            return summary + QStringLiteral("image unshown %1x%2").arg(size.width()).arg(size.height());
+        }
         return summary + QStringLiteral("image %1x%2").arg(image->pixmap().width()).arg(image->pixmap().height());
+    }
     return summary + QStringLiteral("other");
 }
 

@@ -1,12 +1,17 @@
+#include "board/io/boardcost.h"
 #include "board/io/boarddocument.h"
 #include "board/io/picturetexts.h"
+#include "board/io/storedpictures.h"
 #include "boarditemsummary.h"
 #include "scenetesting.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -141,6 +146,10 @@ private slots:
     void readRecord();
     void noteTextIsCut_data();
     void noteTextIsCut();
+    void boardBound_data();
+    void boardBound();
+    void pictureEstimateCountsBitDepth_data();
+    void pictureEstimateCountsBitDepth();
 };
 
 void tst_BoardDocument::goldenBoardIsWrittenExactly()
@@ -309,11 +318,11 @@ void tst_BoardDocument::readRecord_data()
         << "z2 (0,0) freedraw #000000 2";
     QTest::newRow("Base64 that is not PNG")
         << QByteArray(R"({"type":"image","x":5,"y":6,"imageData":"bm8gZXMgdW5hIGltYWdlbg=="})")
-        << "z0 (5,6) image 0x0";
+        << "z0 (5,6) image unshown 400x300";
     // Decoding it would take 40 GB; the reader must refuse it before allocating anything.
     QTest::newRow("PNG header claiming 100000 x 100000 pixels")
         << QByteArray(R"({"type":"image","x":1,"y":2,"imageData":"iVBORw0KGgoAAAANSUhEUgABhqAAAYagCAYAAACoUgvIAAAADElEQVR4nGNgoAwAAABAAAG3NHzvAAAAAElFTkSuQmCC"})")
-        << "z0 (1,2) image 0x0";
+        << "z0 (1,2) image unshown 100000x100000";
     QTest::newRow("image without data")
         << QByteArray(R"({"type":"image"})")
         << "z0 (0,0) image 0x0";
@@ -354,6 +363,82 @@ void tst_BoardDocument::noteTextIsCut()
     auto *note = dynamic_cast<StickyNoteItem *>(item.get());
     QVERIFY(note);
     QCOMPARE(note->getText(), expected);
+}
+
+void tst_BoardDocument::boardBound_data()
+{
+    QTest::addColumn<QJsonArray>("records");
+    QTest::addColumn<bool>("fits");
+
+    // Ten times the benchmark's heavy board (bench/heavyboard.cpp): 5,000 notes with a line of
+    // text and 5,000 strokes of 200 points.
+    QJsonArray path;
+    for (int i = 0; i < 200; ++i)
+        path.append(QJsonObject{{"x", i}, {"y", i % 7}, {"type", i ? 1 : 0}});
+    QJsonArray tenfold;
+    for (int i = 0; i < 5000; ++i) {
+        tenfold.append(QJsonObject{{"type", "postit"}, {"text", QStringLiteral("Nota %1: revisar el plan de la semana").arg(i + 1)}});
+        tenfold.append(QJsonObject{{"type", "freedraw"}, {"path", path}, {"penColor", "#000000"}, {"penWidth", 2}});
+    }
+    QTest::newRow("ten times the heavy board") << tenfold << true;
+
+    const auto flood = [](const QJsonObject &record, int count) {
+        QJsonArray records;
+        for (int i = 0; i < count; ++i)
+            records.append(record);
+        return records;
+    };
+    // What a file of one or ten megabytes holds of each; notes are by far the heaviest.
+    QTest::newRow("1 MB of bare notes") << flood({{"type", "postit"}}, 55000) << false;
+    QTest::newRow("10 MB of bare lines") << flood({{"type", "arrow"}}, 620000) << false;
+    QTest::newRow("10 MB of one-point strokes")
+        << flood({{"type", "freedraw"}, {"path", QJsonArray{QJsonObject()}}}, 330000) << false;
+    // Long texts cost as much as the part of them that a note keeps.
+    QTest::newRow("notes of long texts")
+        << flood({{"type", "postit"}, {"text", QString(200000, QLatin1Char('a'))}}, 70) << false;
+    QTest::newRow("unknown records") << flood({{"type", "nota"}}, 100000) << true;
+}
+
+void tst_BoardDocument::boardBound()
+{
+    QFETCH(QJsonArray, records);
+    QFETCH(bool, fits);
+    QCOMPARE(BoardCost::itemsFitBoard(records), fits);
+}
+
+void tst_BoardDocument::pictureEstimateCountsBitDepth_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("bitDepth");
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<qint64>("claimed");
+
+    // A picture within the limit for one picture claims four bytes a pixel on the board; past
+    // it, nothing, as it is kept without its pixels. The reader's own form decides which.
+    const auto board = [](qint64 side) { return side * side * 4; };
+    QTest::newRow("8-bit grey, 12000 square") << 12000 << 8 << 0 << board(12000);
+    QTest::newRow("16-bit grey, 12000 square") << 12000 << 16 << 0 << qint64(0);
+    QTest::newRow("16-bit grey, 11584 square") << 11584 << 16 << 0 << board(11584);
+    QTest::newRow("8-bit colour with alpha, 8192 square") << 8192 << 8 << 6 << board(8192);
+    QTest::newRow("8-bit colour with alpha, 8193 square") << 8193 << 8 << 6 << qint64(0);
+    QTest::newRow("16-bit colour, 5792 square") << 5792 << 16 << 2 << board(5792);
+    QTest::newRow("16-bit colour, 5800 square") << 5800 << 16 << 2 << qint64(0);
+    QTest::newRow("two colours, 40000 square") << 40000 << 1 << 0 << board(40000);
+}
+
+void tst_BoardDocument::pictureEstimateCountsBitDepth()
+{
+    QFETCH(int, side);
+    QFETCH(int, bitDepth);
+    QFETCH(int, colourType);
+    QFETCH(qint64, claimed);
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(side), header.data());
+    qToBigEndian<quint32>(quint32(side), header.data() + 4);
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    QCOMPARE(claimedPictureBytes(png + header), claimed);
 }
 
 QTEST_MAIN(tst_BoardDocument)

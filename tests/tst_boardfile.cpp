@@ -207,6 +207,12 @@ void tst_BoardFile::hostileFile_data()
     QTest::newRow("deeply nested JSON") << "{\"items\":" + QByteArray(100000, '[') << invalid << QStringList();
     QTest::newRow("number beyond a double") << items(R"({"type":"postit","x":1e999})") << invalid << QStringList();
 
+    // A megabyte of bare notes would take gigabytes and minutes to build.
+    QByteArray flood = R"({"type":"postit"})";
+    for (int i = 1; i < 55000; ++i)
+        flood += R"(,{"type":"postit"})";
+    QTest::newRow("flood of bare notes") << items(flood) << QStringLiteral("No se pudo abrir el archivo.") << QStringList();
+
     QTest::newRow("no items") << QByteArray("{}") << QString() << QStringList();
     QTest::newRow("items not an array") << QByteArray(R"({"items":{"type":"postit"}})") << QString() << QStringList();
     QTest::newRow("unknown and missing types")
@@ -248,7 +254,12 @@ void tst_BoardFile::hostileFile()
     board->loadBoard(path);
 
     if (message.isEmpty()) {
-        QCOMPARE(catcher.messages, QStringList());
+        // A picture that cannot be shown is kept, and the user told so.
+        const bool unshown = kinds.contains(QStringLiteral("image"));
+        QCOMPARE(catcher.messages,
+                 unshown ? QStringList{"(not a plain warning) Aviso: Algunas imágenes de esta pizarra no se pudieron "
+                                       "mostrar. Se conservan en el archivo tal como estaban."}
+                         : QStringList());
         QCOMPARE(::kinds(scene()), kinds);
         QCOMPARE(label(), QStringLiteral("hostil.tbrx"));
     } else {

@@ -1,4 +1,5 @@
 #define QTEST_QPA_MOUSE_HANDLING
+#include "board/boardscene.h"
 #include "board/boardwindow.h"
 #include "board/items/pngpicture.h"
 #include "board/items/resizablepixmapitem.h"
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -96,6 +98,47 @@ QImage pixelsOf(const ResizablePixmapItem *item)
     return item->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    const QByteArray body = type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A 12000 x 12000 grey picture at 16 bits a sample: at two bytes a pixel it is past the limit
+// for one picture, at the one byte of 8-bit grey it would be well within it. Its rows, all
+// black, are given in part: the picture must be refused by its header alone.
+QByteArray wideGreyPng()
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(12000, header.data());
+    qToBigEndian<quint32>(12000, header.data() + 4);
+    header[8] = 16;
+    header[9] = 0;
+    const QByteArray rows = qCompress(QByteArray(24001 * 64, '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
+        + pngChunk("IEND", {});
+}
+
+QJsonObject noteRecord(qreal x, qreal y)
+{
+    return {{QLatin1String("type"), QLatin1String("postit")}, {QLatin1String("x"), x}, {QLatin1String("y"), y}};
+}
+
 } // namespace
 
 class tst_BoardPictures : public QObject
@@ -112,6 +155,12 @@ private slots:
     void resizedPictureIsWrittenAtItsSize();
     void abandonedEncodingIsNeverWritten();
     void boardBeyondMemoryIsRefused();
+    void unshownPictureIsKept_data();
+    void unshownPictureIsKept();
+    void unshownPictureMovesAndErasesLikeAny_data();
+    void unshownPictureMovesAndErasesLikeAny();
+    void failedEncodingKeepsTheOldFile();
+    void historyCountsTowardsTheBound();
 
 private:
     ResizablePixmapItem *pictureAt(const QPointF &pos) const;
@@ -323,6 +372,174 @@ void tst_BoardPictures::boardBeyondMemoryIsRefused()
     QCOMPARE(driver->board->filePath(), before);
     QCOMPARE(boardNameText(*driver->board), QStringLiteral("antes.tbrx"));
     QVERIFY(!driver->board->isModified());
+}
+
+void tst_BoardPictures::unshownPictureIsKept_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QSize>("placeholder");
+    QTest::newRow("16-bit grey past the limit") << wideGreyPng() << QSize(12000, 12000);
+    const QByteArray whole = foreignPng(shadedPicture(QSize(160, 90), 30));
+    QTest::newRow("cut short") << whole.left(whole.size() / 2) << QSize(160, 90);
+    QTest::newRow("not a PNG") << QByteArray("GIF89a, no es PNG") << QSize(400, 300);
+}
+
+// A picture whose pixels cannot be shown keeps its text to the letter, takes its stored size
+// on the board, and the user hears of it once, however many there are.
+void tst_BoardPictures::unshownPictureIsKept()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QSize, placeholder);
+    const QString opened = dir->filePath(QStringLiteral("perdidas.tbrx"));
+    QVERIFY(writeFile(opened, boardFile({imageRecord(700, 300, png), noteRecord(100, 100),
+                                         imageRecord(50, 60, png)})));
+    const QStringList texts = pictureTexts(readFile(opened));
+
+    QStringList messages;
+    answerNextDialog<QMessageBox>([&messages](QMessageBox *box) {
+        messages << box->windowTitle() + QStringLiteral(": ") + box->text();
+        clickThroughWindow(box->button(QMessageBox::Ok));
+    });
+    driver->board->loadBoard(opened);
+    QCOMPARE(messages, QStringList{"Aviso: Algunas imágenes de esta pizarra no se pudieron mostrar. "
+                                   "Se conservan en el archivo tal como estaban."});
+    QVERIFY(!driver->board->isModified());
+
+    ResizablePixmapItem *picture = pictureAt(QPointF(700, 300));
+    QVERIFY(picture);
+    QVERIFY(picture->isUnshown());
+    QCOMPARE(picture->boundingRect().size(), QSizeF(placeholder) + QSizeF(32, 32));
+
+    const QString saved = dir->filePath(QStringLiteral("guardada.tbrx"));
+    saveThroughDialog(saved);
+    QCOMPARE(pictureTexts(readFile(saved)), texts);
+}
+
+void tst_BoardPictures::unshownPictureMovesAndErasesLikeAny_data()
+{
+    QTest::addColumn<bool>("erase");
+    QTest::newRow("moved") << false;
+    QTest::newRow("erased") << true;
+}
+
+// Picked, dragged or erased like any picture, and brought back by undo and redo with its text.
+void tst_BoardPictures::unshownPictureMovesAndErasesLikeAny()
+{
+    QFETCH(bool, erase);
+    const QByteArray whole = foreignPng(shadedPicture(QSize(300, 200), 120));
+    const QString opened = dir->filePath(QStringLiteral("cortada.tbrx"));
+    QVERIFY(writeFile(opened, boardFile({imageRecord(700, 300, whole.left(whole.size() / 3))})));
+    const QStringList texts = pictureTexts(readFile(opened));
+    answerNextDialog<QMessageBox>([](QMessageBox *box) { clickThroughWindow(box->button(QMessageBox::Ok)); });
+    driver->board->loadBoard(opened);
+    QVERIFY(pictureAt(QPointF(700, 300)));
+    QCoreApplication::processEvents();
+
+    // The placeholder shows: its middle is painted, not the white board.
+    QImage shown(1920, 1080, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        driver->scene()->render(&painter, QRectF(), QRectF(0, 0, 1920, 1080));
+    }
+    QVERIFY(shown.pixelColor(850, 340) != QColor(Qt::white));
+
+    const QPoint on = driver->viewportPoint(QPointF(850, 340));
+    if (erase) {
+        // A press on an item goes to the item: the eraser is dragged onto it from the board.
+        driver->click("ModoBorrador");
+        driver->drag(driver->viewportPoint(QPointF(650, 280)), {on});
+        QVERIFY(driver->itemsOf<ResizablePixmapItem>().isEmpty());
+    } else {
+        driver->drag(on, {on + QPoint(30, 10), on + QPoint(60, 20)});
+        QVERIFY(pictureAt(QPointF(760, 320)));
+    }
+
+    driver->click("ModoDeshacer");
+    ResizablePixmapItem *back = pictureAt(QPointF(700, 300));
+    QVERIFY(back);
+    QVERIFY(back->isUnshown());
+    driver->click("ModoRehacer");
+    QCOMPARE(driver->itemsOf<ResizablePixmapItem>().size(), erase ? 0 : 1);
+    driver->click("ModoDeshacer");
+
+    const QString saved = dir->filePath(QStringLiteral("deshecha.tbrx"));
+    saveThroughDialog(saved);
+    QCOMPARE(pictureTexts(readFile(saved)), texts);
+}
+
+// A picture that could not be encoded fails the save: the file written before stays whole.
+void tst_BoardPictures::failedEncodingKeepsTheOldFile()
+{
+    const QString path = dir->filePath(QStringLiteral("previa.tbrx"));
+    const QByteArray before = boardFile({noteRecord(10, 20)});
+    QVERIFY(writeFile(path, before));
+    driver->board->loadBoard(path);
+
+    // What an encoding that fails leaves: pixels, and an empty text.
+    auto *picture = new ResizablePixmapItem(PngPicture(QPixmap::fromImage(shadedPicture(QSize(80, 60), 10)), QByteArray()));
+    picture->setPos(500, 500);
+    driver->scene()->addItem(picture);
+    driver->board->setModified(true);
+
+    QStringList messages;
+    answerNextDialog<QMessageBox>([&messages](QMessageBox *box) {
+        messages << box->windowTitle() + QStringLiteral(": ") + box->text();
+        clickThroughWindow(box->button(QMessageBox::Ok));
+    });
+    QVERIFY(!driver->board->writeBoardFile(path));
+    QCOMPARE(messages, QStringList{"Error: Error al escribir en el archivo."});
+    QCOMPARE(readFile(path), before);
+    QVERIFY(driver->board->isModified());
+}
+
+// Pictures that only the history keeps (resized away, erased) take room as the ones shown do:
+// a resize stops where the room ends, and an insertion past it is refused.
+void tst_BoardPictures::historyCountsTowardsTheBound()
+{
+    auto *room = dynamic_cast<BoardScene *>(driver->scene());
+    QVERIFY(room);
+    // Room for a 400 x 300 picture and a bit over twice as much.
+    room->setPictureBound(1500000);
+    const QString path = dir->filePath(QStringLiteral("foto.png"));
+    QVERIFY(shadedPicture(QSize(400, 300), 60).save(path));
+    const auto insert = [&] {
+        answerNextDialog<QFileDialog>([path](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
+        driver->click("ModoImagen");
+    };
+    QStringList messages;
+    const auto catchMessage = [&messages] {
+        answerNextDialog<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->windowTitle() + QStringLiteral(": ") + box->text();
+            clickThroughWindow(box->button(QMessageBox::Ok));
+        });
+    };
+    const QStringList refused{"Error: No se pudo cargar la imagen seleccionada."};
+
+    insert();
+    ResizablePixmapItem *picture = pictureAt(QPointF(760, 390));
+    QVERIFY(picture);
+    QVERIFY(picture->isSelected());
+
+    // Asked for 600 x 450; the 400 x 300 picture stays in the history beside it.
+    catchMessage();
+    const QPoint handle = driver->viewportPoint(QPointF(1160, 690));
+    driver->drag(handle, {handle + QPoint(100, 75), handle + QPoint(200, 150)});
+    QTRY_COMPARE(messages, refused);
+    QCOMPARE(picture->pixmap().size(), QSize(582, 437));
+
+    // Erased, it lives on in the history: no room is left for the same picture again.
+    driver->click("ModoBorrador");
+    driver->drag(driver->viewportPoint(QPointF(700, 350)), {driver->viewportPoint(QPointF(900, 500))});
+    QVERIFY(driver->itemsOf<ResizablePixmapItem>().isEmpty());
+    messages.clear();
+    catchMessage();
+    insert();
+    QCOMPARE(messages, refused);
+    QVERIFY(driver->itemsOf<ResizablePixmapItem>().isEmpty());
+
+    driver->click("ModoDeshacer");
+    QCOMPARE(pictureAt(QPointF(760, 390))->pixmap().size(), QSize(582, 437));
 }
 
 QTEST_MAIN(tst_BoardPictures)

@@ -1,5 +1,6 @@
 #include "board/items/imageplacement.h"
 #include "scenetesting.h"
+#include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ private slots:
     void handleAt();
     void requestedResize_data();
     void requestedResize();
+    void boundedResize_data();
+    void boundedResize();
     void resizeByDragging_data();
     void resizeByDragging();
     void regrowingShowsSourceDetail();
@@ -358,6 +361,33 @@ void tst_ResizablePixmapItem::centredPlacement()
     QFETCH(QPointF, expected);
 
     QCOMPARE(::centredPlacement(sceneRect, picture), expected);
+}
+
+void tst_ResizablePixmapItem::boundedResize_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<qint64>("maxPixels");
+    QTest::addColumn<QSize>("expected");
+
+    const qint64 largest = maxPictureBytes / 4;
+    QTest::newRow("within the limit") << QSize(400, 300) << QSize(600, 600) << largest << QSize(600, 450);
+    QTest::newRow("exactly the limit") << QSize(400, 300) << QSize(600, 450) << qint64(600 * 450) << QSize(600, 450);
+    QTest::newRow("past the board's room") << QSize(400, 300) << QSize(600, 450) << qint64(255000) << QSize(582, 437);
+    // A small picture dragged far out stops at the largest picture a file may hold.
+    QTest::newRow("past the largest picture") << QSize(100, 50) << QSize(20000, 10000) << largest << QSize(11584, 5792);
+    QTest::newRow("no room at all") << QSize(400, 300) << QSize(600, 450) << qint64(0) << QSize();
+}
+
+void tst_ResizablePixmapItem::boundedResize()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, requested);
+    QFETCH(qint64, maxPixels);
+    QFETCH(QSize, expected);
+    const QSize size = ::boundedResize(source, requested, maxPixels);
+    QCOMPARE(size, expected);
+    QVERIFY(size.isEmpty() || qint64(size.width()) * size.height() <= maxPixels);
 }
 
 QTEST_MAIN(tst_ResizablePixmapItem)

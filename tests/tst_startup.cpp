@@ -117,7 +117,8 @@ void tst_Startup::catalogueChoice()
 
     QTranslator translator;
     QCOMPARE(loadCatalogueForLanguages(translator, languages), loaded);
-    QCOMPARE(translator.isEmpty(), true); // the catalogue declares its language only
+    // Texts are Spanish where they are written: the catalogue gives each back as it stands.
+    QCOMPARE(translator.translate("BoardWindow", "Aviso"), loaded ? QStringLiteral("Aviso") : QString());
     QCOMPARE(translator.language(), loaded ? QStringLiteral("es_MX") : QString());
 }
 

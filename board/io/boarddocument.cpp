@@ -239,6 +239,12 @@ bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &ite
     document.insert(QLatin1String("items"), records);
     const QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Indented);
     const QList<qsizetype> places = pictureTextPlaces(json, pictures.size());
+    // A picture with pixels but no text could not be encoded: writing it would leave a hole
+    // where the picture was.
+    for (const PngPicture &picture : std::as_const(pictures)) {
+        if (!picture.pixmap().isNull() && picture.base64().isEmpty())
+            return false;
+    }
     if (places.size() != pictures.size()) {
         const QByteArray whole = QJsonDocument(boardDocument(itemsTopmostFirst)).toJson(QJsonDocument::Indented);
         return writeAll(device, whole.constData(), whole.size());

@@ -26,7 +26,7 @@ QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
 // Writes the bytes of a board file to device: the document in the toolkit's indented JSON form.
 // Pictures whose stored form is not known yet are encoded on every core at once. False when a
-// write fails.
+// write fails, or a picture could not be encoded (nothing is written then).
 bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst);
 // The same bytes in memory.
 QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);

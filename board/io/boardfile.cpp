@@ -1,11 +1,13 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/io/boardcost.h"
 #include "board/io/boarddocument.h"
 #include "board/io/picturetexts.h"
 #include "board/io/storedpictures.h"
 #include "board/items/boarditem.h"
 #include "board/items/picturememory.h"
+#include "board/items/resizablepixmapitem.h"
 
 #include <QFile>
 #include <QGraphicsScene>
@@ -51,21 +53,32 @@ void BoardWindow::loadBoard(const QString &path)
         return;
     }
 
-    // Before any picture is decoded: a board whose pictures would not fit in memory is refused.
-    StoredPictures pictures(*records, separated.pictureTexts);
-    if (pictures.decodedBytes() > maxBoardPictureBytes) {
+    // Before any item is built or picture decoded: a board that would not fit in memory, or
+    // would take minutes to build, is refused as a file that cannot be opened.
+    const auto refuse = [this] {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
+    };
+    if (!BoardCost::itemsFitBoard(*records)) {
+        refuse();
+        return;
+    }
+    StoredPictures pictures(*records, separated.pictureTexts);
+    if (!pictures.fitBoard()) {
+        refuse();
         return;
     }
     pictures.startDecoding();
     // The old board goes while the pictures decode, and the other items are made meanwhile too.
     scene->clear();
     const QList<QGraphicsItem *> items = boardItemsFromRecords(*records, pictures);
+    bool picturesUnshown = false;
     for (QGraphicsItem *item : items) {
         scene->addItem(item);
         // Only now: the setters above announce changes too, and reading alone changes nothing.
         connectItemModified(item, this, [this] { setModified(true); });
+        if (const auto *picture = dynamic_cast<const ResizablePixmapItem *>(item))
+            picturesUnshown |= picture->isUnshown();
     }
 
     currentFilePath = path;
@@ -73,4 +86,11 @@ void BoardWindow::loadBoard(const QString &path)
     setModified(false);
     // Undo must not bring back the board that was shown before this one.
     clearHistory();
+    // Once per board, however many: the placeholders show which ones.
+    if (picturesUnshown) {
+        QMessageBox::information(this, tr("Aviso"),
+                                 tr("Algunas imágenes de esta pizarra no se pudieron mostrar. "
+                                    "Se conservan en el archivo tal como estaban."),
+                                 QMessageBox::Ok);
+    }
 }

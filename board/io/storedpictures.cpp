@@ -11,26 +11,60 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
-qint64 claimedPictureBytes(const QByteArray &png)
+std::optional<PngHeader> pngHeader(const QByteArray &png)
 {
     // The PNG reader takes nothing but the signature followed by the 13-byte header chunk.
     static const QByteArray start("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
     if (png.size() < 26 || !png.startsWith(start))
+        return std::nullopt;
+    return PngHeader{qFromBigEndian<quint32>(png.constData() + 16), qFromBigEndian<quint32>(png.constData() + 20),
+                     uchar(png.at(24)), uchar(png.at(25))};
+}
+
+namespace {
+
+int readerBitsPerPixel(const PngHeader &header)
+{
+    // The fewest bits a pixel can take in the image the reader allocates for this header, so
+    // that no picture that loads is taken for one that the limit turns away: one bit for two
+    // colours, a byte for grey and palette pictures, and twice as much at 16 bits a sample.
+    constexpr int grey = 0;
+    constexpr int palette = 3;
+    if (header.bitDepth == 1 && (header.colourType == grey || header.colourType == palette))
+        return 1;
+    const bool wide = header.bitDepth == 16;
+    if (header.colourType == grey || header.colourType == palette)
+        return wide ? 16 : 8;
+    return wide ? 64 : 32;
+}
+
+bool fitsPictureLimit(const PngHeader &header)
+{
+    const qint64 bits = readerBitsPerPixel(header);
+    const double megabytes = double((qint64(header.width) * bits + 31) / 32 * 4) * double(header.height) / (1024.0 * 1024.0);
+    return header.width > 0 && header.height > 0 && megabytes <= maxLoadedPictureMegabytes;
+}
+
+QSize unshownPictureSize(const std::optional<PngHeader> &header)
+{
+    // A header that tells no size still gives a placeholder that can be seen, picked and erased.
+    if (!header || header->width == 0 || header->height == 0)
+        return QSize(400, 300);
+    constexpr quint32 longest = 100000;
+    return QSize(int(qMin(header->width, longest)), int(qMin(header->height, longest)));
+}
+
+} // namespace
+
+qint64 claimedPictureBytes(const QByteArray &png)
+{
+    const std::optional<PngHeader> header = pngHeader(png);
+    if (!header || !fitsPictureLimit(*header))
         return 0;
-    const qint64 width = qFromBigEndian<quint32>(png.constData() + 16);
-    const qint64 height = qFromBigEndian<quint32>(png.constData() + 20);
-    const int bitDepth = uchar(png.at(24));
-    const int colourType = uchar(png.at(25));
-    // The fewest bits a pixel can take in the image the reader allocates for this header
-    // (grey and palette pictures need fewer than colour ones), so that no picture that loads
-    // is taken for one that the limit turns away.
-    const int bits = bitDepth == 1 ? 1 : (colourType == 0 || colourType == 3) ? 8 : 32;
-    const double megabytes = double((width * bits + 31) / 32 * 4) * double(height) / (1024.0 * 1024.0);
-    if (megabytes > maxLoadedPictureMegabytes)
-        return 0;
-    return width * height * 4;
+    return qint64(header->width) * header->height * 4;
 }
 
 namespace {
@@ -84,21 +118,42 @@ StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &te
             continue;
         const QJsonValue data = record.value(QLatin1String("imageData"));
         if (const std::optional<QByteArray> text = texts.textOf(data)) {
-            const Stored &picture = *stored.insert(i, {*text, {}, true});
-            claimedBytes += claimedPictureBytes(pngStart(picture.text));
+            Stored &picture = *stored.insert(i, {*text, {}, true});
+            judge(picture, pngStart(picture.text));
             continue;
         }
         reading.append({i, PoolTask<QByteArray>(
                                [data] { return QByteArray::fromBase64(data.toString().toLatin1()); })});
     }
     for (auto &[record, png] : reading) {
-        const Stored &picture = *stored.insert(record, {{}, *png.take(), false});
-        claimedBytes += claimedPictureBytes(picture.png);
+        Stored &picture = *stored.insert(record, {{}, *png.take(), false});
+        judge(picture, picture.png);
     }
+}
+
+void StoredPictures::judge(Stored &picture, const QByteArray &pngStart)
+{
+    const std::optional<PngHeader> header = pngHeader(pngStart);
+    picture.fits = header && fitsPictureLimit(*header);
+    picture.unshownSize = unshownPictureSize(header);
+    // The text stays in memory whether or not its pixels come too.
+    keptBytes += picture.isText ? picture.text.size() : picture.png.size() * 4 / 3;
+    if (picture.fits)
+        claimedBytes += qint64(header->width) * header->height * 4;
+}
+
+QByteArray StoredPictures::keptText(const Stored &picture)
+{
+    // The file's own text when it is plain; otherwise the same bytes in the writer's form.
+    return picture.isText ? picture.text : picture.png.toBase64();
 }
 
 StoredPictures::Decoded StoredPictures::decode(const Stored &picture)
 {
+    // Past the limit for one picture the reader is not even asked: whatever limit it was
+    // given, the picture is kept without its pixels.
+    if (!picture.fits)
+        return {};
     QByteArray png = picture.isText ? QByteArray::fromBase64(picture.text) : picture.png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::ReadOnly);
@@ -117,10 +172,6 @@ StoredPictures::Decoded StoredPictures::decode(const Stored &picture)
 
 void StoredPictures::startDecoding()
 {
-    // The limit is the toolkit's, for every reader in the program; set here, before any reader
-    // on the pool could look at it.
-    if (QImageReader::allocationLimit() != maxLoadedPictureMegabytes)
-        QImageReader::setAllocationLimit(maxLoadedPictureMegabytes);
     decoding.reserve(stored.size());
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         decoding.insert(it.key(), PoolTask<Decoded>([picture = it.value()] { return decode(picture); }));
@@ -132,8 +183,13 @@ PngPicture StoredPictures::takePicture(qsizetype record)
     if (!task.isValid())
         return PngPicture();
     Decoded decoded = *task.take();
-    // A picture that does not decode still gives an item, empty, at its place.
-    if (decoded.image.isNull())
-        return PngPicture();
+    if (decoded.image.isNull()) {
+        // A picture whose pixels do not come is kept as the file holds it, never dropped.
+        const Stored &picture = stored.value(record);
+        const QByteArray text = keptText(picture);
+        if (text.isEmpty())
+            return PngPicture();
+        return PngPicture::unshown(text, picture.unshownSize);
+    }
     return PngPicture(QPixmap::fromImage(std::move(decoded.image)), decoded.base64);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/io/picturetexts.h"
+#include "board/items/picturememory.h"
 #include "board/items/pngpicture.h"
 #include "board/items/pooltask.h"
 
@@ -9,6 +10,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QList>
+#include <QSize>
+
+#include <optional>
 
 // The pictures of a board file's image records, read on every core, one task per picture.
 // Reading their texts also tells, from each PNG header, how much memory the pictures would take
@@ -21,11 +25,16 @@ public:
 
     // What the pictures would take on the board once decoded.
     qint64 decodedBytes() const { return claimedBytes; }
+    // What their texts take, kept for the next save whether or not their pixels come.
+    qint64 textBytes() const { return keptBytes; }
+    // Whether the pictures, decoded, stay within what a board's pictures may take.
+    bool fitBoard() const { return claimedBytes + keptBytes <= maxBoardPictureBytes; }
 
     // Starts decoding every picture, one task per picture.
     void startDecoding();
-    // The picture of the record at this index, waited for: an empty picture for a picture that
-    // does not decode, whose header claims more than one picture may take, or that is not there.
+    // The picture of the record at this index, waited for. A picture that does not decode, or
+    // whose header claims more than one picture may take, comes without its pixels but with its
+    // text (PngPicture::unshown()); one that is not there, or has no text, comes empty.
     // Each picture can be taken once.
     PngPicture takePicture(qsizetype record);
     // Whether the record at this index is an image record whose picture is still to be taken.
@@ -39,6 +48,10 @@ private:
         QByteArray text;
         QByteArray png;
         bool isText = false;
+        // Whether the header tells a picture within the limit for one picture.
+        bool fits = false;
+        // The size its placeholder takes when the pixels do not come.
+        QSize unshownSize;
     };
     struct Decoded
     {
@@ -46,11 +59,25 @@ private:
         QByteArray base64;
     };
     static Decoded decode(const Stored &picture);
+    static QByteArray keptText(const Stored &picture);
+    void judge(Stored &picture, const QByteArray &pngStart);
 
     QHash<qsizetype, Stored> stored;
     QHash<qsizetype, PoolTask<Decoded>> decoding;
     qint64 claimedBytes = 0;
+    qint64 keptBytes = 0;
 };
+
+// The size and pixel form that a PNG's header chunk tells.
+struct PngHeader
+{
+    quint32 width;
+    quint32 height;
+    int bitDepth;
+    int colourType;
+};
+// Nothing for bytes that do not start as a PNG does.
+std::optional<PngHeader> pngHeader(const QByteArray &png);
 
 // What a stored picture would take on the board once decoded, read from its PNG header alone;
 // zero for bytes that the PNG reader refuses, and for a picture beyond the limit for one
@@ -59,4 +86,4 @@ qint64 claimedPictureBytes(const QByteArray &png);
 
 // The most memory a stored picture may take once decoded, in megabytes; a forged header that
 // claims more is refused before anything is allocated.
-constexpr int maxLoadedPictureMegabytes = 256;
+constexpr int maxLoadedPictureMegabytes = int(maxPictureBytes >> 20);

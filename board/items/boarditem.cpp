@@ -164,10 +164,8 @@ const KindRecords kindRecords[] = {
          return ItemState{QString(), picture->pos(), QVariant::fromValue(picture->picture())};
      },
      [](const QGraphicsItem *item, const ItemState &record) {
-         // Equal keys mean the same pixels: a key changes whenever a picture's data does.
          const PngPicture *held = heldValue<PngPicture>(record.data);
-         return held
-             && held->pixmap().cacheKey() == static_cast<const ResizablePixmapItem *>(item)->pixmap().cacheKey();
+         return held && held->isSamePicture(static_cast<const ResizablePixmapItem *>(item)->picture());
      },
      [](const ItemState &a, const ItemState &b) {
          const PngPicture *x = heldValue<PngPicture>(a.data);
@@ -175,15 +173,16 @@ const KindRecords kindRecords[] = {
          if (!x || !y)
              return !x && !y;
          // Copies of one picture share a key; only a real difference is worth a pixel comparison.
-         if (x->pixmap().cacheKey() == y->pixmap().cacheKey())
+         if (x->isSamePicture(*y))
              return true;
-         if (x->pixmap().size() != y->pixmap().size())
+         if (x->isUnshown() || y->isUnshown() || x->pixmap().size() != y->pixmap().size())
              return false;
          return x->pixmap().toImage() == y->pixmap().toImage();
      },
      [](const ItemState &state) -> QGraphicsItem * {
          const PngPicture picture = state.data.value<PngPicture>();
-         if (picture.pixmap().isNull())
+         // A picture kept without its pixels comes back as it was: dropping it would lose it.
+         if (picture.pixmap().isNull() && !picture.isUnshown())
              return nullptr;
          auto *item = new ResizablePixmapItem(picture);
          item->setPos(state.pos);

@@ -25,6 +25,7 @@ struct PngPicture::State
     ~State() { encoding.abandon(); }
 
     QPixmap pixmap;
+    QSize unshownSize;
     QByteArray base64;
     bool known = false;
     PoolTask<QByteArray> encoding;
@@ -51,9 +52,36 @@ PngPicture::PngPicture(const QPixmap &pixmap, const QByteArray &base64)
     d->known = true;
 }
 
+PngPicture PngPicture::unshown(const QByteArray &base64, const QSize &storedSize)
+{
+    PngPicture picture(QPixmap(), base64);
+    picture.d->unshownSize = storedSize;
+    return picture;
+}
+
 const QPixmap &PngPicture::pixmap() const
 {
     return d->pixmap;
+}
+
+bool PngPicture::isUnshown() const
+{
+    return d->pixmap.isNull() && d->known && !d->base64.isEmpty();
+}
+
+QSize PngPicture::size() const
+{
+    return isUnshown() ? d->unshownSize : d->pixmap.size();
+}
+
+bool PngPicture::isSamePicture(const PngPicture &other) const
+{
+    if (d == other.d)
+        return true;
+    if (isUnshown() || other.isUnshown())
+        return isUnshown() && other.isUnshown() && d->unshownSize == other.d->unshownSize && d->base64 == other.d->base64;
+    // Equal keys mean the same pixels: a key changes whenever a pixmap's data does.
+    return d->pixmap.cacheKey() == other.d->pixmap.cacheKey();
 }
 
 bool PngPicture::hasBase64() const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPixmap>
+#include <QSize>
 
 #include <memory>
 
@@ -17,7 +18,17 @@ public:
     // base64 must be the Base64 PNG form of pixmap, e.g. the text the picture was read from.
     PngPicture(const QPixmap &pixmap, const QByteArray &base64);
 
+    // A picture kept without its pixels (they did not decode, or would not fit): its stored text
+    // goes back to the file unchanged, and it takes its stored size on the board.
+    static PngPicture unshown(const QByteArray &base64, const QSize &storedSize);
+
     const QPixmap &pixmap() const;
+    // Whether this is a picture kept without its pixels.
+    bool isUnshown() const;
+    // The pixmap's size, or the stored size of an unshown picture.
+    QSize size() const;
+    // The same picture: shared pixels, or the same kept text for unshown pictures.
+    bool isSamePicture(const PngPicture &other) const;
 
     // Whether the text is known without waiting.
     bool hasBase64() const;

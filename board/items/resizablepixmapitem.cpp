@@ -1,12 +1,17 @@
 #include "board/items/resizablepixmapitem.h"
 
 #include "board/items/boarditem.h"
+#include "board/items/picturememory.h"
 
 #include <QCursor>
+#include <QFont>
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+
+#include <cmath>
 
 namespace {
 
@@ -69,6 +74,20 @@ QSize requestedResize(ResizablePixmapItem::Handle handle, const QSizeF &startSiz
     return QSize(requestedSide(w), requestedSide(h));
 }
 
+QSize boundedResize(const QSize &source, const QSize &requested, qint64 maxPixels)
+{
+    const QSize fitted = source.scaled(requested, Qt::KeepAspectRatio);
+    const double pixels = double(fitted.width()) * fitted.height();
+    if (pixels <= double(maxPixels))
+        return fitted;
+    const double factor = std::sqrt(double(qMax<qint64>(maxPixels, 0)) / pixels);
+    // Each side rounded down, and the aspect fitted once more inside: never above the limit.
+    const QSize within(int(fitted.width() * factor), int(fitted.height() * factor));
+    if (within.isEmpty())
+        return {};
+    return source.scaled(within, Qt::KeepAspectRatio);
+}
+
 Qt::CursorShape handleCursorShape(ResizablePixmapItem::Handle handle)
 {
     switch (handle) {
@@ -105,6 +124,11 @@ ResizablePixmapItem::ResizablePixmapItem(const PngPicture &picture)
     setAcceptHoverEvents(true);
 }
 
+bool ResizablePixmapItem::isUnshown() const
+{
+    return pixmap().isNull() && shown.isUnshown();
+}
+
 PngPicture ResizablePixmapItem::picture() const
 {
     // Equal keys mean the same pixels: a key changes whenever a pixmap's data does.
@@ -120,6 +144,8 @@ void ResizablePixmapItem::encodeInBackground() const
 
 QRectF ResizablePixmapItem::pictureRect() const
 {
+    if (isUnshown())
+        return QRectF(offset(), QSizeF(shown.size()));
     return QRectF(offset(), pixmap().deviceIndependentSize());
 }
 
@@ -160,6 +186,9 @@ QRectF ResizablePixmapItem::handleRect(Handle handle) const
 
 ResizablePixmapItem::Handle ResizablePixmapItem::handleAt(const QPointF &pos) const
 {
+    // Without its pixels there is nothing to scale.
+    if (isUnshown())
+        return None;
     for (Handle handle : handleOrder) {
         if (handleRect(handle).contains(pos))
             return handle;
@@ -171,10 +200,15 @@ void ResizablePixmapItem::resizeTo(const QPointF &scenePos)
 {
     const QPointF delta = mapFromScene(scenePos) - mapFromScene(pressScenePos);
     const QSize requested = requestedResize(activeHandle, startRect.size(), delta);
+    const QSize size = boundedResize(sourcePixmap.size(), requested, resizeMaxPixels);
+    if (roomLimitsResize && size != sourcePixmap.size().scaled(requested, Qt::KeepAspectRatio))
+        resizeHeldBack = true;
+    if (size.isEmpty())
+        return;
     // The picture before this step is gone from the board: an encoding of it is wasted work.
     shown.abandonEncoding();
     // Always from the source picture, so shrinking and growing again loses no detail.
-    shown = PngPicture(sourcePixmap.scaled(requested, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    shown = PngPicture(sourcePixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     setPixmap(shown.pixmap());
     update();
 }
@@ -184,8 +218,24 @@ QRectF ResizablePixmapItem::boundingRect() const
     return pictureRect().adjusted(-handleMargin, -handleMargin, handleMargin, handleMargin);
 }
 
+QPainterPath ResizablePixmapItem::shape() const
+{
+    // The pixmap item's own shape is empty without a pixmap: the placeholder could be neither
+    // picked, moved nor erased.
+    if (!isUnshown())
+        return QGraphicsPixmapItem::shape();
+    QPainterPath path;
+    path.addRect(pictureRect());
+    return path;
+}
+
 void ResizablePixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
+    if (isUnshown()) {
+        paintPlaceholder(painter);
+        QGraphicsPixmapItem::paint(painter, option, widget);
+        return;
+    }
     QGraphicsPixmapItem::paint(painter, option, widget);
     if (!isSelected())
         return;
@@ -194,6 +244,28 @@ void ResizablePixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsIte
     painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));
     for (Handle handle : handleOrder)
         painter->drawRect(handleRect(handle));
+}
+
+void ResizablePixmapItem::paintPlaceholder(QPainter *painter) const
+{
+    const QRectF r = pictureRect();
+    painter->save();
+    painter->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0, Qt::DashLine));
+    painter->setBrush(QColor(0xF0, 0xF0, 0xF0));
+    painter->drawRect(r);
+    painter->setPen(QPen(QColor(0xD9, 0xD9, 0xD9), 0));
+    painter->drawLine(r.topLeft(), r.bottomRight());
+    painter->drawLine(r.topRight(), r.bottomLeft());
+    if (r.width() >= 160 && r.height() >= 60) {
+        QFont font(QStringLiteral("Montserrat"));
+        font.setPixelSize(16);
+        painter->setFont(font);
+        painter->setPen(QColor(0x60, 0x60, 0x60));
+        const QRectF label(r.center() - QPointF(150, 20), QSizeF(300, 40));
+        painter->fillRect(label.intersected(r), QColor(0xF0, 0xF0, 0xF0));
+        painter->drawText(label.intersected(r), Qt::AlignCenter, tr("Imagen no disponible"));
+    }
+    painter->restore();
 }
 
 void ResizablePixmapItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
@@ -218,6 +290,16 @@ void ResizablePixmapItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
             activeHandle = handle;
             pressScenePos = event->scenePos();
             startRect = pictureRect();
+            // The picture shown now stays in the history, so every step's picture needs room
+            // beside it; past the largest picture there may be, the file could not be read again.
+            resizeMaxPixels = maxPictureBytes / 4;
+            roomLimitsResize = false;
+            resizeHeldBack = false;
+            if (const auto *room = dynamic_cast<const PictureRoom *>(scene())) {
+                const qint64 byRoom = room->pictureRoom() / 4;
+                roomLimitsResize = byRoom < resizeMaxPixels;
+                resizeMaxPixels = qMin(resizeMaxPixels, byRoom);
+            }
             event->accept();
             return;
         }
@@ -240,6 +322,11 @@ void ResizablePixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (activeHandle != None) {
         activeHandle = None;
+        if (resizeHeldBack) {
+            resizeHeldBack = false;
+            if (auto *room = dynamic_cast<PictureRoom *>(scene()))
+                room->pictureRefused();
+        }
         // The resize is over, so its picture is the one the next save writes.
         encodeInBackground();
         event->accept();

@@ -1,7 +1,9 @@
 // libFuzzer target for the board file reader: any bytes are read the way opening a board reads
 // them, the items are drawn and written back. Built and run by scripts/fuzz-reader.sh.
+#include "board/io/boardcost.h"
 #include "board/io/boarddocument.h"
 #include "board/io/picturetexts.h"
+#include "board/io/storedpictures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -45,8 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!records)
         return 0;
 
+    // Refused as opening a board refuses it: what passes must fit in the memory the run allows.
+    if (!BoardCost::itemsFitBoard(*records))
+        return 0;
+    StoredPictures pictures(*records, separated.pictureTexts);
+    if (!pictures.fitBoard())
+        return 0;
+    pictures.startDecoding();
+
     QGraphicsScene scene(0, 0, 1920, 1080);
-    for (QGraphicsItem *item : boardItemsFromRecords(*records, separated.pictureTexts))
+    for (QGraphicsItem *item : boardItemsFromRecords(*records, pictures))
         scene.addItem(item);
 
     QImage picture(192, 108, QImage::Format_ARGB32_Premultiplied);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QtGlobal>
+
+// What a board's items other than pictures' pixels will take in memory once built and shown,
+// estimated from a board file's records before any item is made. The figures per item are
+// measured on a shown board (bench "itemcost"), rounded up.
+namespace BoardCost {
+
+constexpr qint64 noteBytes = 26 * 1024;
+// Each UTF-16 unit of a note's text: the text, its layout and shaped glyphs.
+constexpr qint64 noteTextUnitBytes = 64;
+constexpr qint64 strokeBytes = 8 * 1024;
+constexpr qint64 strokePointBytes = 96;
+constexpr qint64 lineBytes = 4 * 1024;
+// An image record's own item, apart from its pixels and text.
+constexpr qint64 pictureItemBytes = 2 * 1024;
+
+// The most the items of one board may take, pixels apart. Ten times the benchmark's heavy board
+// (5,000 notes, 5,000 strokes of 200 points) is estimated at 280 MB and must open; a board at
+// the bound takes some four seconds to open and well under 600 MB, where a flood of bare notes
+// took the machine's memory and minutes.
+constexpr qint64 maxItemBytes = qint64(384) << 20;
+
+// The estimate for these records; unknown records cost nothing, as they make no item.
+qint64 estimatedItemBytes(const QJsonArray &records);
+// Whether the items of these records stay within the bound (their pictures' pixels apart, see
+// StoredPictures::fitBoard()).
+inline bool itemsFitBoard(const QJsonArray &records)
+{
+    return estimatedItemBytes(records) <= maxItemBytes;
+}
+
+// The estimate of one note, stroke or line of a board, as an item of the board costs.
+qint64 noteCost(qsizetype textLength);
+qint64 strokeCost(qsizetype points);
+
+} // namespace BoardCost
