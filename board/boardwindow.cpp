@@ -1,11 +1,13 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/boardexchange.h"
 #include "board/boardscene.h"
 #include "board/drawingtools.h"
 #include "board/items/imageplacement.h"
 #include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
+#include "board/pictureintake.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
@@ -41,6 +43,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     , scene(nullptr)
     , tools(nullptr)
     , history(nullptr)
+    , exchange(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -61,6 +64,13 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     scene->setBspTreeDepth(10);
     tools = new DrawingTools(ui->PizarraMain, scene, this);
     history = new BoardHistory(scene, this);
+    exchange = new BoardExchange(ui->PizarraMain, history, this);
+    exchange->setPictureRoom([this] { return pictureRoom(); });
+    exchange->setBoardFileOpener([this](const QString &path) {
+        if (leaveBoard())
+            loadBoard(path);
+    });
+    exchange->setExportName([this] { return QFileInfo(currentFilePath).completeBaseName(); });
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -96,6 +106,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(ui->ModoRehacer, &QPushButton::clicked, this, &BoardWindow::redoMode);
     connect(ui->GuardarComo, &QPushButton::clicked, this, &BoardWindow::saveBoardAs);
     connect(ui->CloseBoardBtn, &QPushButton::clicked, this, &BoardWindow::closeBoard);
+    createActions();
 
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &BoardWindow::saveHistoryState);
     connect(scene, &QGraphicsScene::changed, this, &BoardWindow::saveHistoryState);
@@ -197,11 +208,10 @@ void BoardWindow::insertPicture()
     if (path.isEmpty())
         return;
 
-    // The size is read from the file's header first, so a picture the board has no room for is
-    // never decoded; the decoded size is checked too, for a header that tells none.
-    const qint64 room = maxBoardPictureBytes - boardPictureBytes(scene->items());
-    const QPixmap picture = decodedPictureBytes(QImageReader(path).size()) <= room ? QPixmap(path) : QPixmap();
-    if (picture.isNull() || decodedPictureBytes(picture.size()) > room) {
+    // The same rules as every other way in: the room on the board, and a picture larger than
+    // the board scaled down to fit it.
+    const QPixmap picture = QPixmap::fromImage(preparedPicture(path, scene->sceneRect().size(), pictureRoom()));
+    if (picture.isNull()) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo cargar la imagen seleccionada."),
                              QMessageBox::Ok);
@@ -213,6 +223,11 @@ void BoardWindow::insertPicture()
     scene->addItem(item);
     item->setSelected(true);
     item->encodeInBackground();
+}
+
+qint64 BoardWindow::pictureRoom() const
+{
+    return maxBoardPictureBytes - boardPictureBytes(scene->items());
 }
 
 void BoardWindow::setEraseMode()

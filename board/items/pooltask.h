@@ -46,6 +46,12 @@ public:
 
     bool isValid() const { return bool(state); }
 
+    // Whether the pool has finished the task, so that take() returns without waiting or working.
+    bool isFinished() const
+    {
+        return state && state->runner.load() == State::Pool && state->finished.available() > 0;
+    }
+
     void abandon()
     {
         if (state)

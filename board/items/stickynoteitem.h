@@ -60,5 +60,8 @@ private:
 
 Q_DECLARE_METATYPE(StickyNoteItem::NoteColor)
 
+// The longest text a note holds, in UTF-16 units; typing or pasting more is cut there.
+constexpr int maxNoteTextLength = 300;
+
 // The text that fits the limit: never more than maxLength UTF-16 units, never half a surrogate pair.
 QString truncatedNoteText(const QString &text, int maxLength);
