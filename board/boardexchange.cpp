@@ -383,9 +383,11 @@ bool BoardExchange::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
+        // Refused at the door: no item of the board takes drops of its own.
         if (incomingContent(drag->mimeData(), true).kind == IncomingContent::Nothing)
-            return false;
-        drag->acceptProposedAction();
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
