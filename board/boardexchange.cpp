@@ -334,7 +334,7 @@ void BoardExchange::exportBoard()
     const QString path = files.selectedFiles().constFirst();
 
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    const bool written = pdf ? writePdfFile(*scene, board, path, exportName())
+    const bool written = pdf ? writePdfFile(*scene, board, path, name)
                              : writePngFile(pngPicture(), path);
     QGuiApplication::restoreOverrideCursor();
     if (!written)
