@@ -16,6 +16,12 @@ QWidget#ExportPanel { background-color: #F0F0F0; border: 1px solid #D9D9D9; bord
 QWidget#ExportPanel QLabel, QWidget#ExportPanel QRadioButton, QWidget#ExportPanel QCheckBox {
     background: transparent; color: black; }
 QLabel#ExportCaption { font-size: 9pt; font-weight: 600; color: #3e3e3e; }
+QCheckBox::indicator { width: 16px; height: 16px; border-radius: 3px; }
+QCheckBox::indicator:unchecked { border: 2px solid #747474; background-color: white; image: url(:/img/unchecked.png); }
+QCheckBox::indicator:checked { border: 2px solid #2d2d2d; background-color: #2d2d2d; image: url(:/img/checked.png); }
+QCheckBox::indicator:disabled { border: 2px solid #C2C2C2; background-color: #F0F0F0; image: none; }
+QRadioButton::indicator { width: 12px; height: 12px; border-radius: 8px; border: 2px solid #747474; background-color: white; }
+QRadioButton::indicator:checked { border: 2px solid #2d2d2d; background-color: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 #2d2d2d, stop: 0.55 #2d2d2d, stop: 0.6 white, stop: 1 white); }
 QComboBox { background-color: #CFCFCF; border: 1px solid #CFCFCF; border-radius: 3px; padding: 3px 5px; margin: 1px; color: black; }
 QComboBox:focus, QComboBox:on { border: 1px solid #B6B6B6; margin: 0px; }
 QComboBox::drop-down { border: none; }
