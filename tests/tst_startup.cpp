@@ -85,7 +85,10 @@ void tst_Startup::catalogueChoice()
 
     QTranslator translator;
     QCOMPARE(loadCatalogueForLanguages(translator, languages), loaded);
-    QCOMPARE(translator.isEmpty(), true); // the catalogue declares its language only
+    // The catalogue gives the texts that go through tr() as they are written.
+    QCOMPARE(translator.isEmpty(), !loaded);
+    if (loaded)
+        QCOMPARE(translator.translate("ExportDialog", "Exportar pizarra"), QStringLiteral("Exportar pizarra"));
     QCOMPARE(translator.language(), loaded ? QStringLiteral("es_MX") : QString());
 }
 
