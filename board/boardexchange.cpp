@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -72,6 +73,8 @@ BoardExchange::BoardExchange(QGraphicsView *view, BoardHistory *history, QWidget
     , openBoardFile([](const QString &) {})
     , exportName([] { return QString(); })
 {
+    // A core stays free for the window while pictures come in.
+    picturePool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
     view->viewport()->installEventFilter(this);
@@ -218,10 +221,10 @@ void BoardExchange::addNote(const QString &text, const QPointF &anchor)
 
 void BoardExchange::startPictures(const QStringList &files, const QList<QImage> &pictures, const QPointF &anchor)
 {
-    auto *intake = new PictureIntake(files, pictures, scene->sceneRect().size(), pictureRoom(), this);
+    auto *intake = new PictureIntake(files, pictures, scene->sceneRect().size(), pictureRoom(), &picturePool, this);
     ++pendingIntakes;
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    connect(intake, &PictureIntake::ready, this, [this, intake, anchor](const QList<QImage> &ready) {
+    connect(intake, &PictureIntake::ready, this, [this, intake, anchor](const QList<IncomingPicture> &ready) {
         intake->deleteLater();
         --pendingIntakes;
         QGuiApplication::restoreOverrideCursor();
@@ -230,25 +233,27 @@ void BoardExchange::startPictures(const QStringList &files, const QList<QImage> 
     });
 }
 
-void BoardExchange::addPictures(const QList<QImage> &pictures, const QPointF &anchor)
+void BoardExchange::addPictures(const QList<IncomingPicture> &pictures, const QPointF &anchor)
 {
     // The room is counted again: the board may have taken other pictures meanwhile.
     qint64 room = pictureRoom();
     bool refused = false;
     QList<QGraphicsItem *> items;
-    for (const QImage &image : pictures) {
-        const qint64 bytes = decodedPictureBytes(image.size());
-        if (image.isNull() || bytes > room) {
+    for (const IncomingPicture &incoming : pictures) {
+        const QSize size = incoming.image.size();
+        const qint64 bytes = decodedPictureBytes(size);
+        if (incoming.image.isNull() || bytes > room) {
             refused = true;
             continue;
         }
         room -= bytes;
-        auto *item = new ResizablePixmapItem(QPixmap::fromImage(image));
-        item->setPos(pastedTopLeft(anchor, image.size(), int(items.size()), scene->sceneRect()));
+        auto *item = new ResizablePixmapItem(incoming.picture());
+        item->setPos(pastedTopLeft(anchor, size, int(items.size()), scene->sceneRect()));
         items.append(item);
     }
     if (!items.isEmpty()) {
         addAsOneStep(items);
+        // Known already but where the pixmap changed the pixels' form.
         for (QGraphicsItem *item : std::as_const(items))
             static_cast<ResizablePixmapItem *>(item)->encodeInBackground();
     }

@@ -8,11 +8,13 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
 
 class BoardHistory;
+struct IncomingPicture;
 class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
@@ -71,7 +73,7 @@ private:
     void pasteItems(const QByteArray &payload);
     void addNote(const QString &text, const QPointF &anchor);
     void startPictures(const QStringList &files, const QList<QImage> &pictures, const QPointF &anchor);
-    void addPictures(const QList<QImage> &pictures, const QPointF &anchor);
+    void addPictures(const QList<IncomingPicture> &pictures, const QPointF &anchor);
     // Adds the items as one step of the history and makes them the selection.
     void addAsOneStep(const QList<QGraphicsItem *> &items);
     void removeAsOneStep(const QList<QGraphicsItem *> &items);
@@ -89,4 +91,6 @@ private:
     // Where the pointer last was over the board, in viewport coordinates.
     std::optional<QPoint> pointer;
     int pendingIntakes = 0;
+    // Decoding and encoding of incoming pictures: see PictureIntake.
+    QThreadPool picturePool;
 };

@@ -51,41 +51,66 @@ QImage preparedPicture(const QImage &picture, const QSizeF &board, qint64 room)
     return fitted(picture, board, room);
 }
 
+namespace {
+
+IncomingPicture encoded(QImage image)
+{
+    QByteArray base64 = base64Png(image);
+    return {std::move(image), std::move(base64)};
+}
+
+} // namespace
+
+PngPicture IncomingPicture::picture() const
+{
+    if (image.isNull())
+        return PngPicture();
+    // A pixmap of these formats holds the image's pixels as they are: its PNG is the same text.
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    if (base64.isEmpty() || pixmap.toImage().format() != image.format())
+        return PngPicture(pixmap);
+    return PngPicture(pixmap, base64);
+}
+
 PictureIntake::PictureIntake(const QStringList &files, const QList<QImage> &pictures, const QSizeF &board,
-                             qint64 room, QObject *parent)
+                             qint64 room, QThreadPool *pool, QObject *parent)
     : QObject(parent)
 {
-    for (const QString &path : files)
-        tasks.append(PoolTask<QImage>([path, board, room] { return preparedPicture(path, board, room); }));
-    for (const QImage &picture : pictures)
-        tasks.append(PoolTask<QImage>([picture, board, room] { return preparedPicture(picture, board, room); }));
+    for (const QString &path : files) {
+        tasks.append(PoolTask<IncomingPicture>([path, board, room] { return encoded(preparedPicture(path, board, room)); },
+                                               pool));
+    }
+    for (const QImage &picture : pictures) {
+        tasks.append(PoolTask<IncomingPicture>(
+            [picture, board, room] { return encoded(preparedPicture(picture, board, room)); }, pool));
+    }
     connect(&watch, &QTimer::timeout, this, &PictureIntake::poll);
     watch.start(pollIntervalMs);
 }
 
 PictureIntake::~PictureIntake()
 {
-    for (PoolTask<QImage> &task : tasks)
+    for (PoolTask<IncomingPicture> &task : tasks)
         task.abandon();
 }
 
 void PictureIntake::poll()
 {
-    for (const PoolTask<QImage> &task : std::as_const(tasks)) {
+    for (const PoolTask<IncomingPicture> &task : std::as_const(tasks)) {
         if (!task.isFinished())
             return;
     }
     emit ready(takeAll());
 }
 
-QList<QImage> PictureIntake::takeAll()
+QList<IncomingPicture> PictureIntake::takeAll()
 {
     watch.stop();
-    QList<QImage> pictures;
+    QList<IncomingPicture> pictures;
     if (done)
         return pictures;
     done = true;
-    for (PoolTask<QImage> &task : tasks)
-        pictures.append(task.take().value_or(QImage()));
+    for (PoolTask<IncomingPicture> &task : tasks)
+        pictures.append(task.take().value_or(IncomingPicture()));
     return pictures;
 }

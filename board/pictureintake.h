@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/items/pngpicture.h"
 #include "board/items/pooltask.h"
 
 #include <QImage>
@@ -17,27 +18,39 @@
 QImage preparedPicture(const QString &path, const QSizeF &board, qint64 room);
 QImage preparedPicture(const QImage &picture, const QSizeF &board, qint64 room);
 
-// Several pictures made ready at once on the thread pool while the window goes on; ready()
-// comes once, on the GUI thread, when the last one is done, with the results in the order given.
+// A prepared picture with its stored form, the Base64 PNG text a board file holds.
+struct IncomingPicture
+{
+    QImage image;
+    QByteArray base64;
+
+    // The board's picture; null for a picture that was refused.
+    PngPicture picture() const;
+};
+
+// Several pictures made ready and encoded at once on the given pool while the window goes on;
+// ready() comes once, on the GUI thread, when the last one is done, with the results in the
+// order given. Not the global pool: the toolkit draws large pictures on that one, and a window
+// repaint would wait behind every decoding and encoding queued there.
 class PictureIntake : public QObject
 {
     Q_OBJECT
 
 public:
     PictureIntake(const QStringList &files, const QList<QImage> &pictures, const QSizeF &board,
-                  qint64 room, QObject *parent = nullptr);
+                  qint64 room, QThreadPool *pool, QObject *parent = nullptr);
     ~PictureIntake() override;
 
     // Waits for every picture: for a caller that must have them now (and for tests).
-    QList<QImage> takeAll();
+    QList<IncomingPicture> takeAll();
 
 signals:
-    void ready(const QList<QImage> &pictures);
+    void ready(const QList<IncomingPicture> &pictures);
 
 private:
     void poll();
 
-    QList<PoolTask<QImage>> tasks;
+    QList<PoolTask<IncomingPicture>> tasks;
     QTimer watch;
     bool done = false;
 };

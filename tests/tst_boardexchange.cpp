@@ -228,6 +228,9 @@ void tst_BoardExchange::pasteFromClipboard()
         const ResizablePixmapItem *picture = pictures.at(pictures.size() - 1 - i);
         QCOMPARE(picture->pixmap().size(), row.pictures.at(i));
         QVERIFY(picture->isSelected());
+        // Its stored form, encoded on the way in, is what the board shows.
+        const QImage stored = QImage::fromData(QByteArray::fromBase64(picture->picture().base64()), "PNG");
+        QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
         const QRectF area = picture->sceneBoundingRect().adjusted(16, 16, -16, -16);
         QVERIFY2(board.contains(area), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
         // A picture as wide or as high as the board has no room to move.
