@@ -51,8 +51,7 @@ bool coversEqualItem(const QGraphicsItem *pasted, const QList<QGraphicsItem *> &
     return false;
 }
 
-// Arrows and strokes keep their place in their points, at position (0, 0); a drag moves them
-// by position. Either way moveBy() moves what the board shows.
+// What the items cover on the board.
 QRectF sceneArea(const QList<QGraphicsItem *> &items)
 {
     QRectF area;
