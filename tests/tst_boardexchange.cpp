@@ -94,6 +94,9 @@ void tst_BoardExchange::init()
     QGuiApplication::clipboard()->clear();
     d = std::make_unique<BoardDriver>();
     QVERIFY(d->exposed());
+    // The keys go to the active window, as a user's do.
+    d->board->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d->board.get()));
 }
 
 void tst_BoardExchange::cleanup()

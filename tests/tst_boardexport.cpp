@@ -93,6 +93,9 @@ void tst_BoardExport::init()
     QVERIFY(home && home->isValid());
     d = std::make_unique<BoardDriver>();
     QVERIFY(d->exposed());
+    // The keys go to the active window, as a user's do.
+    d->board->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d->board.get()));
 
     // Every kind, one of each, and a picture shrunk on the board: its file keeps what it shows.
     pictureImage = QImage(640, 400, QImage::Format_RGB32);
