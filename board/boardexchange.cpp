@@ -35,18 +35,22 @@ namespace {
 // How many times a pasted group steps aside before it lands on copies no longer.
 constexpr int maxCascadeSteps = 200;
 
-// The item covers a board item of its kind with the same record: a copy of it lying on it.
-bool coversEqualItem(const QGraphicsItem *pasted, const QList<QGraphicsItem *> &onBoard, const QPointF &offset)
+// The item would lie exactly where a board item of its kind lies, as a copy pasted onto its
+// original does: by the area it covers, so that a dragged line (moved by its position) and its
+// copy (whose points carry the move) are seen as one.
+bool landsOnItem(const QGraphicsItem *pasted, const QList<QGraphicsItem *> &onBoard, const QPointF &offset)
 {
+    // Half a unit either way: a copy's pen may end its line otherwise than the original's.
+    constexpr qreal slack = 0.5;
     const BoardItemKind kind = boardItemKind(pasted);
-    ItemState record = recordOf(pasted, kind);
-    record.pos += offset;
+    const QRectF area = pasted->sceneBoundingRect().translated(offset);
     for (const QGraphicsItem *item : onBoard) {
-        // Positions first: they rule out nearly every item before a record is taken.
-        if (item->pos() != record.pos || boardItemKind(item) != kind)
-            continue;
-        if (sameItemState(recordOf(item, kind), record))
+        const QRectF other = item->sceneBoundingRect();
+        const QPointF shift = other.center() - area.center();
+        if (qAbs(shift.x()) <= slack && qAbs(shift.y()) <= slack && qAbs(other.width() - area.width()) <= 4 * slack
+            && qAbs(other.height() - area.height()) <= 4 * slack && boardItemKind(item) == kind) {
             return true;
+        }
     }
     return false;
 }
@@ -201,7 +205,7 @@ void BoardExchange::pasteItems(const QByteArray &payload)
     const QList<QGraphicsItem *> onBoard = scene->items();
     QGraphicsItem *first = items.constLast();
     QPointF offset;
-    for (int step = 0; step < maxCascadeSteps && coversEqualItem(first, onBoard, offset); ++step)
+    for (int step = 0; step < maxCascadeSteps && landsOnItem(first, onBoard, offset); ++step)
         offset += QPointF(pasteCascadeStep, pasteCascadeStep);
     offset += offsetIntoBoard(sceneArea(items).translated(offset), scene->sceneRect());
     for (QGraphicsItem *item : items)

@@ -69,6 +69,7 @@ private slots:
     void pasteFromClipboard();
     void pastedThingsLandAtPointerInsideBoard();
     void ourItemsRoundTrip();
+    void duplicateOfDraggedLineStepsAside();
     void copyInOneBoardPasteInAnother();
     void keysInNoteTextType();
     void contextMenuPastesOnEmptyBoard();
@@ -365,6 +366,20 @@ void tst_BoardExchange::ourItemsRoundTrip()
     QCOMPARE(boardItems().size(), 6);
     d->click("ModoDeshacer");
     QCOMPARE(boardItems().size(), 9);
+}
+
+void tst_BoardExchange::duplicateOfDraggedLineStepsAside()
+{
+    // A dragged line keeps its points and moves by its position; its copy carries the move in its points.
+    auto *arrow = new ArrowLineItem(QPointF(600, 200), QPointF(800, 260));
+    d->scene()->addItem(arrow);
+    arrow->setPos(50, 30);
+    arrow->setSelected(true);
+    keys(QKeySequence(Qt::CTRL | Qt::Key_D));
+    const QList<ArrowLineItem *> arrows = d->itemsOf<ArrowLineItem>();
+    QCOMPARE(arrows.size(), 2);
+    const ArrowLineItem *copy = arrows.at(0) == arrow ? arrows.at(1) : arrows.at(0);
+    QCOMPARE(copy->line().translated(copy->pos()), QLineF(670, 250, 870, 310));
 }
 
 void tst_BoardExchange::copyInOneBoardPasteInAnother()
