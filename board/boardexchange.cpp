@@ -366,7 +366,8 @@ void BoardExchange::showContextMenu(const QPoint &viewportPos, const QPoint &glo
 {
     const QPointF at = view->mapToScene(viewportPos);
     const IncomingContent content = incomingContent(QGuiApplication::clipboard()->mimeData(), false);
-    QMenu menu(window);
+    // Unparented, as the items' own menus are: the window's style would leave it white on white.
+    QMenu menu;
     menu.setObjectName(QStringLiteral("MenuPizarra"));
     QAction *pasteHere = menu.addAction(tr("Pegar"));
     pasteHere->setEnabled(content.kind != IncomingContent::Nothing);
