@@ -4,6 +4,8 @@
 #include "bench/plainreference.h"
 #include "bench/processstartup.h"
 
+#include "board/boardexchange.h"
+#include "board/boardexport.h"
 #include "board/boardwindow.h"
 #include "board/io/boardcost.h"
 #include "board/items/resizablepixmapitem.h"
@@ -26,7 +28,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImageReader>
 #include <QMainWindow>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -853,12 +857,96 @@ void printRowsForParent()
 }
 
 // Timed per move or until painted, in one process each: run three times.
+// The heavy board exported as a PNG at 2x and as a PDF, each against the same items made of the
+// toolkit's own classes, drawn and written the plain way.
+void exportHeavyBoard(const QString &folder)
+{
+    BoardSession board;
+    HeavyBoard::populate(board.scene(), board.workArea());
+    board.settle();
+    QGraphicsScene plain;
+    plain.setSceneRect(board.scene()->sceneRect());
+    PlainBoard::readFrom(board.scene()).addTo(&plain);
+    const QRectF rect = board.scene()->sceneRect();
+    const QString png = folder + QStringLiteral("/export.png");
+    const QString pdf = folder + QStringLiteral("/export.pdf");
+
+    const double ours = medianMs(3, [&] { writePngFile(renderBoardImage(*board.scene(), rect, 2, false), png); });
+    const double floor = medianMs(3, [&] {
+        QImage image((rect.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        plain.render(&painter, QRectF(image.rect()), rect);
+        painter.end();
+        image.save(png, "PNG");
+    });
+    report({QStringLiteral("export PNG 2x (heavy board, written)"), ours, floor, 1.5});
+
+    const double oursPdf = medianMs(3, [&] { writePdfFile(*board.scene(), rect, pdf, QStringLiteral("b")); });
+    const double floorPdf = medianMs(3, [&] {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(rect.size() * 0.75, QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(96);
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        plain.render(&painter, QRectF(0, 0, writer.width(), writer.height()), rect);
+    });
+    report({QStringLiteral("export PDF (heavy board, written)"), oursPdf, floorPdf, 1.5});
+}
+
+// Eight twelve-megapixel photos dropped on the board: the GUI thread's longest pause until they
+// are on it, against decoding the eight one after another.
+void dropPhotos(const QString &folder)
+{
+    QStringList files;
+    for (int i = 0; i < PhotoBoard::photoCount; ++i) {
+        files.append(folder + QStringLiteral("/foto%1.jpg").arg(i));
+        photoLikePicture(PhotoBoard::photoSize(), 40 + i).save(files.constLast(), "JPEG", 90);
+    }
+    const double serial = medianMs(3, [&] {
+        for (const QString &file : std::as_const(files))
+            QImageReader(file).read();
+    });
+
+    BoardSession board;
+    auto *exchange = board.window()->findChild<BoardExchange *>();
+    QList<double> pauses;
+    for (int run = 0; run < 3; ++run) {
+        board.scene()->clear();
+        board.settle();
+        QEventLoop loop;
+        QObject::connect(exchange, &BoardExchange::picturesTakenIn, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        double last = 0, longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+            const double now = clock.nsecsElapsed() / 1e6;
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+        tick.start(1);
+        clock.start();
+        IncomingContent content;
+        content.kind = IncomingContent::PictureFiles;
+        content.files = files;
+        exchange->takeIn(content, board.workArea().center());
+        last = clock.nsecsElapsed() / 1e6;
+        loop.exec();
+        board.settle();
+        longest = qMax(longest, clock.nsecsElapsed() / 1e6 - last);
+        pauses.append(longest);
+    }
+    report({QStringLiteral("drop of 8 photos, GUI thread's longest pause"), median(pauses), serial, 0.1});
+}
+
 const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant"};
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
                                "undo", "file", "giant", "memory", "photos", "huge", "flood", "flood10",
                                "floodmax", "floodmax-lines", "floodmax-strokes",
-                               "itemcost"};
+                               "itemcost", "export", "drop"};
 
 // The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
 constexpr int tenTimes = 10;
@@ -888,6 +976,10 @@ void runCase(const QString &name, const QString &benchDir)
         undo();
     else if (name == QLatin1String("file"))
         saveAndOpen(files.path());
+    else if (name == QLatin1String("export"))
+        exportHeavyBoard(files.path());
+    else if (name == QLatin1String("drop"))
+        dropPhotos(files.path());
     else if (name == QLatin1String("giant"))
         giantStroke(files.path());
     else if (name == QLatin1String("memory"))

@@ -1,11 +1,13 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/boardexchange.h"
 #include "board/boardscene.h"
 #include "board/drawingtools.h"
 #include "board/items/imageplacement.h"
 #include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
+#include "board/pictureintake.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
@@ -41,6 +43,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     , scene(nullptr)
     , tools(nullptr)
     , history(nullptr)
+    , exchange(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -66,6 +69,13 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     boardScene->setKeptPictureBytes([this] { return keptPictureBytes(scene->items(), *history); });
     // Told after the gesture that met the bound, never inside its mouse handling.
     connect(boardScene, &BoardScene::pictureTurnedAway, this, &BoardWindow::showPictureRefused, Qt::QueuedConnection);
+    exchange = new BoardExchange(ui->PizarraMain, history, this);
+    exchange->setPictureRoom([this] { return pictureRoom(); });
+    exchange->setBoardFileOpener([this](const QString &path) {
+        if (leaveBoard())
+            loadBoard(path);
+    });
+    exchange->setExportName([this] { return QFileInfo(currentFilePath).completeBaseName(); });
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -101,6 +111,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(ui->ModoRehacer, &QPushButton::clicked, this, &BoardWindow::redoMode);
     connect(ui->GuardarComo, &QPushButton::clicked, this, &BoardWindow::saveBoardAs);
     connect(ui->CloseBoardBtn, &QPushButton::clicked, this, &BoardWindow::closeBoard);
+    createActions();
 
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &BoardWindow::saveHistoryState);
     connect(scene, &QGraphicsScene::changed, this, &BoardWindow::saveHistoryState);
@@ -200,11 +211,10 @@ void BoardWindow::insertPicture()
     if (path.isEmpty())
         return;
 
-    // The size is read from the file's header first, so a picture the board has no room for is
-    // never decoded; the decoded size is checked too, for a header that tells none.
-    const qint64 room = static_cast<const BoardScene *>(scene)->pictureRoom();
-    const QPixmap picture = decodedPictureBytes(QImageReader(path).size()) <= room ? QPixmap(path) : QPixmap();
-    if (picture.isNull() || decodedPictureBytes(picture.size()) > room) {
+    // The same rules as every other way in: the room on the board, counting the pictures the
+    // history keeps, and a picture larger than the board scaled down to fit it.
+    const QPixmap picture = QPixmap::fromImage(preparedPicture(path, scene->sceneRect().size(), pictureRoom()));
+    if (picture.isNull()) {
         showPictureRefused();
         return;
     }
@@ -220,6 +230,11 @@ void BoardWindow::showPictureRefused()
 {
     QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("No se pudo cargar la imagen seleccionada."),
                          QMessageBox::Ok);
+}
+
+qint64 BoardWindow::pictureRoom() const
+{
+    return static_cast<const BoardScene *>(scene)->pictureRoom();
 }
 
 void BoardWindow::setEraseMode()

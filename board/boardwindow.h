@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class BoardExchange;
 class DrawingTools;
 class MainWindow;
 class QDateTime;
@@ -81,6 +82,10 @@ private slots:
 private:
     void insertPicture();
     void showPictureRefused();
+    // How much memory more pictures may take on the board: every way a picture comes in asks here.
+    qint64 pictureRoom() const;
+    // Every key of the board window, each once as an action with its key sequence.
+    void createActions();
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();
@@ -97,6 +102,8 @@ private:
     // The tool mode and the drags in progress live in the tools, the two stacks in the history.
     DrawingTools *tools;
     BoardHistory *history;
+    // Clipboard, drops, export and printing.
+    BoardExchange *exchange;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int edgeMargin = 10;
+// Between the export button's panel and the panel to its right.
+constexpr int sharePanelGap = 5;
 constexpr int reminderFadeInMs = 500;
 constexpr int reminderShownMs = 10000;
 constexpr int reminderFadeOutMs = 1000;
@@ -47,6 +49,7 @@ void BoardWindow::manejarPresentacion(int index)
     ui->ExitPanel->move(edgeMargin, h - ui->ExitPanel->height() - edgeMargin);
     ui->MainPanel->move(edgeMargin, edgeMargin);
     ui->AccountPanel->move(w - ui->AccountPanel->width() - edgeMargin, edgeMargin);
+    ui->SharePanel->move(ui->AccountPanel->x() - sharePanelGap - ui->SharePanel->width(), edgeMargin);
     ui->DateTimePanel->move(w - ui->DateTimePanel->width() - edgeMargin,
                             h - ui->DateTimePanel->height() - edgeMargin);
 
@@ -95,6 +98,7 @@ void BoardWindow::keyPressEvent(QKeyEvent *event)
         ui->ExitPanel->move(10, 655);
         ui->MainPanel->move(10, 10);
         ui->AccountPanel->move(990, 10);
+        ui->SharePanel->move(950, 10);
         ui->DateTimePanel->move(990, 655);
 
         setCursorMode();

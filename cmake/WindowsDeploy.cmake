@@ -32,7 +32,8 @@ foreach(plugin ${tablora_plugins})
 endforeach()
 
 install(TARGETS Tablora RUNTIME DESTINATION .)
-# The DLLs that the program and its plugins import; Windows' own ones stay out.
+# The DLLs that the program and its plugins import; Windows' own ones stay out. Qt6PrintSupport.dll
+# comes in this way: Qt 6 prints on Windows from that library itself, with no plugin to deploy.
 install(CODE "
     set(TABLORA_BINARIES \"$<TARGET_FILE:Tablora>\" ${tablora_plugin_files})
     set(TABLORA_DLL_DIRS ${tablora_runtime_dirs})

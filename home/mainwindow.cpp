@@ -3,6 +3,7 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
+#include "home/boardfiledrop.h"
 #include "home/projectdelegate.h"
 #include "home/settingspage.h"
 #include "home/updatecard.h"
@@ -51,6 +52,8 @@ MainWindow::MainWindow(QWidget *parent)
     QLocale::setDefault(locale);
     setFixedSize(size());
     setFocusPolicy(Qt::NoFocus);
+    // A board file dragged here from the file manager opens.
+    new BoardFileDrop(this);
     ui->NewProject->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ui->ImportProject->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 

@@ -15,11 +15,12 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # libxcb1-dev lets the benchmark watch the display for the program's window.
 # qt6-translations-l10n holds Qt's Spanish catalogue, built into the program for the texts of
 # the toolkit's own dialogs; fonts-noto-color-emoji draws the dots of the note colour menu.
+# poppler-utils reads exported PDFs back in the tests (page size, searchable text, pictures).
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
     xvfb xauth xdotool imagemagick libxcb1-dev
-    openssl
+    openssl poppler-utils
     fonts-dejavu-core fonts-noto-color-emoji
     qt6-translations-l10n
     dpkg-dev desktop-file-utils

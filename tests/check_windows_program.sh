@@ -126,8 +126,8 @@ wineserver -w 2>/dev/null || true
 # --- The installer: files, Start-menu entry, file type, and a double-click's way in. ---
 wine "$installer" /S >"$work/install.log" 2>&1 || fail "the installer ended with an error"
 installed=$WINEPREFIX/drive_c/Program\ Files/Orvek\ Tablora
-for file in Tablora.exe Desinstalar.exe Qt6Core.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-    tls/qschannelbackend.dll libstdc++-6.dll; do
+for file in Tablora.exe Desinstalar.exe Qt6Core.dll Qt6PrintSupport.dll platforms/qwindows.dll \
+    styles/qwindowsvistastyle.dll tls/qschannelbackend.dll libstdc++-6.dll; do
     [[ -f $installed/$file ]] || fail "the installer did not put $file into $installed"
 done
 shortcut=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Orvek\ Tablora.lnk

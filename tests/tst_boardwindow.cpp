@@ -134,6 +134,8 @@ void tst_BoardWindow::layout_data()
     QTest::newRow("reminder") << "AdviseFS" << QRect(290, 10, 480, 35);
     QTest::newRow("account panel") << "AccountPanel" << QRect(990, 10, 200, 35);
     QTest::newRow("save") << "GuardarComo" << QRect(160, 0, 35, 35);
+    QTest::newRow("export panel") << "SharePanel" << QRect(950, 10, 35, 35);
+    QTest::newRow("export") << "Compartir" << QRect(0, 0, 35, 35);
     QTest::newRow("tool panel") << "ToolPanel" << QRect(10, 188, 35, 325);
     QTest::newRow("redo") << "ModoRehacer" << QRect(0, 285, 35, 35);
     QTest::newRow("exit panel") << "ExitPanel" << QRect(10, 655, 35, 35);

@@ -42,7 +42,7 @@ private slots:
     void toolCursorOverItems();
     void rightButtonIgnored_data();
     void rightButtonIgnored();
-    void deleteKeyDeletesNothing();
+    void deleteKeysDeleteSelection();
     void undoDuringStrokeEndsIt();
 
 private:
@@ -556,14 +556,16 @@ void tst_DrawingTools::rightButtonIgnored()
     QVERIFY(d->button(tool.constData())->isChecked());
 }
 
-void tst_DrawingTools::deleteKeyDeletesNothing()
+void tst_DrawingTools::deleteKeysDeleteSelection()
 {
-    QGraphicsItem *line = addItem("line", QPoint(450, 350));
-    d->clickAt(QPoint(450, 350));
-    QVERIFY(line->isSelected());
-    QTest::keyClick(d->board->windowHandle(), Qt::Key_Delete);
-    QTest::keyClick(d->board->windowHandle(), Qt::Key_Backspace);
-    QVERIFY(d->scene()->items().contains(line));
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        QGraphicsItem *line = addItem("line", QPoint(450, 350));
+        d->clickAt(QPoint(450, 350));
+        QVERIFY(line->isSelected());
+        QTest::keyClick(d->board->windowHandle(), key);
+        QVERIFY(!d->scene()->items().contains(line));
+        QVERIFY(d->scene()->items().isEmpty());
+    }
 }
 
 void tst_DrawingTools::undoDuringStrokeEndsIt()

@@ -149,10 +149,11 @@ void tst_PictureInsertion::cancelledDialogChangesNothing()
 
 void tst_PictureInsertion::saveRightAfterInsertionWritesPicture()
 {
-    // Big enough that its encoding is still running when the save starts.
-    QImage image(2400, 1600, QImage::Format_RGB32);
+    // Big enough that its encoding is still running when the save starts, and as large as the
+    // board, so that it is not scaled down.
+    QImage image(1920, 1080, QImage::Format_RGB32);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 2400, 1600);
+    QLinearGradient gradient(0, 0, 1920, 1080);
     gradient.setColorAt(0, Qt::darkMagenta);
     gradient.setColorAt(1, Qt::yellow);
     painter.fillRect(image.rect(), gradient);
@@ -180,9 +181,10 @@ void tst_PictureInsertion::insertionBeyondMemoryIsRefused_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("inserted");
-    // The board holds 31 pictures of 64 MiB, 1984 MiB of the 2048 it may hold.
-    QTest::newRow("fits in what is left") << QSize(4000, 4000) << true;
-    QTest::newRow("one pixel row beyond") << QSize(4096, 4097) << false;
+    // The board holds 31 pictures of 64 MiB and one of 60 MiB: 4 MiB of the 2048 it may hold
+    // are left, less than a picture the size of the board takes.
+    QTest::newRow("fits in what is left") << QSize(1000, 1000) << true;
+    QTest::newRow("one pixel row beyond") << QSize(1024, 1025) << false;
     QTest::newRow("far beyond") << QSize(30000, 30000) << false;
 }
 
@@ -199,7 +201,9 @@ void tst_PictureInsertion::insertionBeyondMemoryIsRefused()
         copy->setPos(10 * i, 10 * i);
         scene()->addItem(copy);
     }
-    QCOMPARE(boardPictureBytes(scene()->items()), qint64(31) << 26);
+    auto *last = new ResizablePixmapItem(shared.copy(0, 0, 4096, 3840));
+    scene()->addItem(last);
+    QCOMPARE(boardPictureBytes(scene()->items()), (qint64(2048) - 4) << 20);
     // They stand for a board as opened: its first state, which marks nothing.
     board->clearHistory();
 
@@ -219,7 +223,7 @@ void tst_PictureInsertion::insertionBeyondMemoryIsRefused()
     }
     clickThroughWindow(board->findChild<QPushButton *>("ModoImagen"));
 
-    QCOMPARE(scene()->items().size(), inserted ? 32 : 31);
+    QCOMPARE(scene()->items().size(), inserted ? 33 : 32);
     QCOMPARE(messages, inserted ? QStringList() : QStringList{"Error: No se pudo cargar la imagen seleccionada."});
     QCOMPARE(board->isModified(), inserted);
     expectCursorTool();

@@ -119,6 +119,7 @@ void tst_Presentation::panelsFollowTheScreen_data()
     QTest::newRow("exit") << "ExitPanel" << QPoint(10, h - 35 - 10) << QPoint(10, 655);
     QTest::newRow("name") << "MainPanel" << QPoint(10, 10) << QPoint(10, 10);
     QTest::newRow("account") << "AccountPanel" << QPoint(w - 200 - 10, 10) << QPoint(990, 10);
+    QTest::newRow("export") << "SharePanel" << QPoint(w - 200 - 10 - 5 - 35, 10) << QPoint(950, 10);
     QTest::newRow("clock") << "DateTimePanel" << QPoint(w - 200 - 10, h - 35 - 10)
                            << QPoint(990, 655);
     QTest::newRow("reminder") << "AdviseFS" << QPoint(290, 10) << QPoint(290, 10);

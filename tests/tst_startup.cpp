@@ -117,8 +117,10 @@ void tst_Startup::catalogueChoice()
 
     QTranslator translator;
     QCOMPARE(loadCatalogueForLanguages(translator, languages), loaded);
-    // Texts are Spanish where they are written: the catalogue gives each back as it stands.
-    QCOMPARE(translator.translate("BoardWindow", "Aviso"), loaded ? QStringLiteral("Aviso") : QString());
+    // The catalogue gives the texts that go through tr() as they are written.
+    QCOMPARE(translator.isEmpty(), !loaded);
+    if (loaded)
+        QCOMPARE(translator.translate("ExportDialog", "Exportar pizarra"), QStringLiteral("Exportar pizarra"));
     QCOMPARE(translator.language(), loaded ? QStringLiteral("es_MX") : QString());
 }
 

@@ -23,15 +23,17 @@ class PoolTask
 public:
     PoolTask() = default;
 
+    // On the global pool unless another is given; the pool must outlive the task's run.
     template <typename Function>
-    explicit PoolTask(Function work) : state(std::make_shared<State>())
+    explicit PoolTask(Function work, QThreadPool *pool = QThreadPool::globalInstance())
+        : state(std::make_shared<State>())
     {
         state->work = std::move(work);
         // One pointer: the pool's copy of the function below holds it itself, written by the
         // pool alone, so that nothing of it is read before the task takes over.
         auto *keeper = new std::shared_ptr<State>(state);
         ThreadHandOver::handOver(keeper);
-        QThreadPool::globalInstance()->start([keeper] {
+        pool->start([keeper] {
             ThreadHandOver::takeOver(keeper);
             const std::shared_ptr<State> state = std::move(*keeper);
             delete keeper;
@@ -45,6 +47,12 @@ public:
     }
 
     bool isValid() const { return bool(state); }
+
+    // Whether the pool has finished the task, so that take() returns without waiting or working.
+    bool isFinished() const
+    {
+        return state && state->runner.load() == State::Pool && state->finished.available() > 0;
+    }
 
     void abandon()
     {

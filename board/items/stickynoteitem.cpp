@@ -25,7 +25,6 @@
 namespace {
 
 constexpr qreal noteSize = 300.0;
-constexpr int maxTextLength = 300;
 
 struct NotePaper
 {
@@ -321,12 +320,12 @@ void StickyNoteItem::limitTextLength()
 {
     QTextDocument *document = textItem->document();
     const QString text = document->toPlainText();
-    if (text.size() <= maxTextLength)
+    if (text.size() <= maxNoteTextLength)
         return;
 
     // Blocked so that replacing the text does not call this handler again.
     const bool wasBlocked = document->blockSignals(true);
-    document->setPlainText(truncatedNoteText(text, maxTextLength));
+    document->setPlainText(truncatedNoteText(text, maxNoteTextLength));
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     textItem->setTextCursor(cursor);

@@ -80,5 +80,8 @@ Q_DECLARE_METATYPE(StickyNoteItem::NoteColor)
 // itself when it does not keep the rest of the placeholder around that place.
 QString textTypedOverPlaceholder(const QString &placeholder, const QString &edited, int from, int removed);
 
+// The longest text a note holds, in UTF-16 units; typing or pasting more is cut there.
+constexpr int maxNoteTextLength = 300;
+
 // The text that fits the limit: never more than maxLength UTF-16 units, never half a surrogate pair.
 QString truncatedNoteText(const QString &text, int maxLength);

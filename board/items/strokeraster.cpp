@@ -4,6 +4,8 @@
 #include "board/items/stroketilebudget.h"
 #include "board/items/threadhandover.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -80,7 +82,9 @@ void StrokeRaster::moveTo(StrokeTileBudget *next)
 
 bool StrokeRaster::suits(const QPainter *painter)
 {
-    return painter->deviceTransform().type() <= QTransform::TxTranslate;
+    // Tiles are pictures: a PDF or a printer must get the stroke itself.
+    return painter->deviceTransform().type() <= QTransform::TxTranslate && painter->paintEngine()
+        && painter->paintEngine()->type() == QPaintEngine::Raster;
 }
 
 void StrokeRaster::clear()

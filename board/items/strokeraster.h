@@ -22,8 +22,8 @@ public:
     StrokeRaster(const StrokeRaster &) = delete;
     StrokeRaster &operator=(const StrokeRaster &) = delete;
 
-    // Whether the painter draws item units as whole device pixels (no scaling or rotation),
-    // the only case that the tiles serve.
+    // Whether the painter draws item units as whole device pixels (no scaling or rotation) of
+    // a raster device, the only case that the tiles serve.
     static bool suits(const QPainter *painter);
 
     // The path's first elements up to firstChanged are the ones already in the tiles.
