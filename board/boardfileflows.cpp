@@ -1,8 +1,6 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
-#include "home/mainwindow.h"
-
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
@@ -58,8 +56,7 @@ void BoardWindow::closeBoard()
     if (!settleUnsavedWork())
         return;
     resetBoard();
-    if (homeWindow)
-        homeWindow->show();
+    emit boardLeft();
     close();
 }
 

@@ -32,12 +32,11 @@ QString projectNameLabelText(const QString &filePath, bool modified)
     return text;
 }
 
-BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
+BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     : QMainWindow(parent)
     , modified(false)
     , ui(new Ui::BoardWindow)
     , locale(QLocale::Spanish, QLocale::Mexico)
-    , homeWindow(homeWindow)
     , scene(nullptr)
     , tools(nullptr)
     , history(nullptr)

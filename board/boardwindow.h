@@ -34,6 +34,7 @@ class BoardWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    // The home window answers boardLeft(); the board itself never reaches into it.
     explicit BoardWindow(MainWindow *homeWindow, QWidget *parent = nullptr);
     ~BoardWindow() override;
 
@@ -58,6 +59,10 @@ public:
 
 public slots:
     void saveHistoryState();
+
+signals:
+    // The user left the board through its exit button: the home window shows itself again.
+    void boardLeft();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,7 +92,6 @@ private:
     bool modified;
     Ui::BoardWindow *ui;
     QLocale locale;
-    MainWindow *homeWindow;
     QGraphicsScene *scene;
     QString currentFilePath;
     bool isPresenting = false;

@@ -111,8 +111,10 @@ void MainWindow::startProject()
 
 BoardWindow *MainWindow::board()
 {
-    if (!boardWindow)
+    if (!boardWindow) {
         boardWindow = new BoardWindow(this);
+        connect(boardWindow, &BoardWindow::boardLeft, this, &QWidget::show);
+    }
     return boardWindow;
 }
 

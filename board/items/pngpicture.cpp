@@ -58,6 +58,8 @@ const QPixmap &PngPicture::pixmap() const
 
 bool PngPicture::hasBase64() const
 {
+    if (!d->known && d->encoding.isFinished())
+        base64();
     return d->known;
 }
 

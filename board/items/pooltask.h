@@ -46,6 +46,15 @@ public:
 
     bool isValid() const { return bool(state); }
 
+    // Whether the pool has finished the work, so that take() returns at once.
+    bool isFinished() const
+    {
+        if (!state || state->runner.load() != State::Pool || !state->finished.tryAcquire())
+            return false;
+        state->finished.release();
+        return true;
+    }
+
     void abandon()
     {
         if (state)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QGraphicsObject>
 #include <QMetaType>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 class QGraphicsTextItem;
@@ -59,6 +61,11 @@ private:
 };
 
 Q_DECLARE_METATYPE(StickyNoteItem::NoteColor)
+
+// A note's paper as a small picture of the board shows it: its area in item coordinates and
+// one colour. Safe on any thread.
+QRectF notePaperRect();
+QColor notePaperColor(StickyNoteItem::NoteColor color);
 
 // The text that fits the limit: never more than maxLength UTF-16 units, never half a surrogate pair.
 QString truncatedNoteText(const QString &text, int maxLength);
