@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Recovery copies without a window: what a copy holds, how it is written and what a reader makes
@@ -151,7 +152,8 @@ private slots:
     void unreadableCopies();
     void leftOverTemporaryFileGoes();
     void originalChanged();
-    void unwritableFolderKeepsTheLastCopy();
+    void failedWriteKeepsTheLastCopy_data();
+    void failedWriteKeepsTheLastCopy();
     void killedAtEachStep_data();
     void killedAtEachStep();
     void killedAtRandomMoments();
@@ -324,21 +326,43 @@ void tst_RecoveryStore::originalChanged()
     QVERIFY(!copy.originalChanged());
 }
 
-void tst_RecoveryStore::unwritableFolderKeepsTheLastCopy()
+void tst_RecoveryStore::failedWriteKeepsTheLastCopy_data()
 {
-    if (::geteuid() == 0)
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("full disk") << true;
+    QTest::newRow("unwritable folder") << false;
+}
+
+void tst_RecoveryStore::failedWriteKeepsTheLastCopy()
+{
+    QFETCH(bool, fullDisk);
+    if (!fullDisk && ::geteuid() == 0)
         QSKIP("root writes into any folder");
     QGraphicsScene scene(0, 0, 1920, 1080);
     buildBoard(scene, 1);
     const RecoveryStore store(folder->path());
     QVERIFY(store.write("copia", RecoveryCopyContents(someDetails("Uno.tbrx"), recoveryBoard(scene))));
     const QByteArray before = fileBytes(store.copyPath("copia"));
-
-    QVERIFY(QFile::setPermissions(folder->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     auto *note = new StickyNoteItem;
     scene.addItem(note);
-    const bool written = store.write("copia", RecoveryCopyContents(someDetails("Uno.tbrx"), recoveryBoard(scene)));
-    QVERIFY(QFile::setPermissions(folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const RecoveryCopyContents larger(someDetails("Uno.tbrx"), recoveryBoard(scene));
+
+    bool written = true;
+    if (fullDisk) {
+        // The disk fills up part of the way through: a file may grow no further than this.
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit full{rlim_t(before.size() / 2), limit.rlim_max};
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        written = store.write("copia", larger);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        std::signal(SIGXFSZ, oldHandler);
+    } else {
+        QVERIFY(QFile::setPermissions(folder->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        written = store.write("copia", larger);
+        QVERIFY(QFile::setPermissions(folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
 
     QVERIFY(!written);
     QCOMPARE(fileBytes(store.copyPath("copia")), before);
