@@ -17,6 +17,10 @@
 int runTablora(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Where the program keeps its own data (the recovery copies): "Orvek/Tablora" under the
+    // user's application data.
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvek"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tablora"));
     Platform::applyWidgetStyle();
 
     const QString boardPath = boardPathFromArguments(app.arguments(), QDir::currentPath());

@@ -98,7 +98,7 @@ bool BoardWindow::saveUnderChosenName()
 
 bool BoardWindow::saveToCurrentFile()
 {
-    if (currentFilePath.isEmpty())
+    if (currentFilePath.isEmpty() || saveAsksName)
         return saveUnderChosenName();
     if (!writeBoardFile(currentFilePath))
         return false;

@@ -6,6 +6,7 @@
 #include "board/items/imageplacement.h"
 #include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
+#include "board/recoverykeeper.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
@@ -40,6 +41,7 @@ BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     , scene(nullptr)
     , tools(nullptr)
     , history(nullptr)
+    , recovery(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -60,6 +62,12 @@ BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     scene->setBspTreeDepth(10);
     tools = new DrawingTools(ui->PizarraMain, scene, this);
     history = new BoardHistory(scene, this);
+    recovery = new RecoveryKeeper(history, RecoveryStore(recoveryFolder()), [this] {
+        RecoveryDetails details;
+        details.originalPath = currentFilePath;
+        details.name = currentFilePath.isEmpty() ? QStringLiteral("Pizarra1.tbrx") : QFileInfo(currentFilePath).fileName();
+        return details;
+    }, this);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -106,6 +114,8 @@ BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     connect(tools, &DrawingTools::itemErased, this, [this] { setModified(true); });
     // The baseline of a new, opened or left board is no change; every step after it is.
     connect(history, &BoardHistory::stepRecorded, this, [this] { setModified(true); });
+    connect(history, &BoardHistory::stepRecorded, recovery, &RecoveryKeeper::boardChanged);
+    connect(recovery, &RecoveryKeeper::writeFailingChanged, this, &BoardWindow::showRecoveryNotice);
 }
 
 BoardWindow::~BoardWindow()
@@ -118,6 +128,11 @@ BoardWindow::~BoardWindow()
 void BoardWindow::setModified(bool value)
 {
     modified = value;
+    // Saved, opened or left: nothing is left to recover, and the file on disk is the board's own.
+    if (!value && recovery) {
+        recovery->boardSettled(currentFilePath);
+        saveAsksName = false;
+    }
     updateProjectNameLabel();
 }
 
@@ -127,6 +142,26 @@ void BoardWindow::updateProjectNameLabel()
     if (currentFilePath.isEmpty())
         return;
     ui->NombreProyectoTxt->setText(projectNameLabelText(currentFilePath, modified));
+    showRecoveryNotice();
+}
+
+void BoardWindow::showRecoveryNotice()
+{
+    const QString notice = tr(" · Sin respaldo");
+    QString text = ui->NombreProyectoTxt->text();
+    if (text.endsWith(notice))
+        text.chop(notice.size());
+    const bool failing = recovery && recovery->writeFailing();
+    if (failing)
+        text += notice;
+    ui->NombreProyectoTxt->setText(text);
+    ui->NombreProyectoTxt->setToolTip(
+        failing ? tr("No se pudo guardar la copia de recuperación. Se conserva la última copia guardada.") : QString());
+}
+
+void BoardWindow::setRecoveryDelays(int afterLastChange, int longest)
+{
+    recovery->setDelays(afterLastChange, longest);
 }
 
 bool BoardWindow::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,8 @@
 #include <optional>
 
 class DrawingTools;
+class RecoveryKeeper;
+struct RecoveryCopy;
 class MainWindow;
 class QDateTime;
 class QGraphicsItem;
@@ -54,6 +56,13 @@ public:
     // A history belongs to one board: it starts anew from the board as it is now.
     void clearHistory();
 
+    // Shows the board that a recovery copy holds, unsaved, under its own file (if any), and keeps
+    // the copy up to date from then on. False, with a message, when the copy cannot be read.
+    bool recoverBoard(const RecoveryCopy &copy);
+    // How long after the last change the recovery copy is written, and how long changes may go
+    // on unwritten (in milliseconds).
+    void setRecoveryDelays(int afterLastChange, int longest);
+
     bool isSameState(const QList<ItemState> &a, const QList<ItemState> &b) const;
     QGraphicsItem *createItemFromState(const ItemState &state);
 
@@ -88,6 +97,8 @@ private:
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();
+    // The label tells while the recovery copy cannot be written.
+    void showRecoveryNotice();
 
     bool modified;
     Ui::BoardWindow *ui;
@@ -100,6 +111,10 @@ private:
     // The tool mode and the drags in progress live in the tools, the two stacks in the history.
     DrawingTools *tools;
     BoardHistory *history;
+    RecoveryKeeper *recovery;
+    // Set for a recovered board whose file changed on disk after the board last matched it:
+    // saving it asks for a name rather than write over what is there now.
+    bool saveAsksName = false;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);

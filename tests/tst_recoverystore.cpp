@@ -150,7 +150,7 @@ private slots:
     void copiesListNewestFirst();
     void unreadableCopies_data();
     void unreadableCopies();
-    void leftOverTemporaryFileGoes();
+    void leftOverTemporaryFileIsNoCopy();
     void originalChanged();
     void failedWriteKeepsTheLastCopy_data();
     void failedWriteKeepsTheLastCopy();
@@ -289,7 +289,7 @@ void tst_RecoveryStore::unreadableCopies()
     QVERIFY(whole != copies.cend() && whole->readable());
 }
 
-void tst_RecoveryStore::leftOverTemporaryFileGoes()
+void tst_RecoveryStore::leftOverTemporaryFileIsNoCopy()
 {
     const RecoveryStore store(folder->path());
     QFile leftOver(folder->filePath("x.recovery.tmp"));
@@ -297,8 +297,9 @@ void tst_RecoveryStore::leftOverTemporaryFileGoes()
     leftOver.write("{\"tablora-rec");
     leftOver.close();
 
-    QVERIFY(store.copies().isEmpty());
-    QVERIFY(!leftOver.exists());
+    QStringList leftovers;
+    QVERIFY(store.copies(&leftovers).isEmpty());
+    QCOMPARE(leftovers, QStringList{leftOver.fileName()});
 }
 
 void tst_RecoveryStore::originalChanged()
@@ -371,7 +372,11 @@ void tst_RecoveryStore::failedWriteKeepsTheLastCopy()
 
 void tst_RecoveryStore::expectWholeCopy(const RecoveryStore &store)
 {
-    const QList<RecoveryCopy> copies = store.copies();
+    // What a write cut short left is no copy; the one before it is whole beside it.
+    QStringList leftovers;
+    const QList<RecoveryCopy> copies = store.copies(&leftovers);
+    for (const QString &leftover : std::as_const(leftovers))
+        QVERIFY(QFile::remove(leftover));
     QCOMPARE(copies.size(), 1);
     QVERIFY2(copies.first().readable(), qPrintable(copies.first().problem));
     const QByteArray board = boardPart(copies.first().path);

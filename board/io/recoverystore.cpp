@@ -49,7 +49,7 @@ QString RecoveryStore::newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QList<RecoveryCopy> RecoveryStore::copies() const
+QList<RecoveryCopy> RecoveryStore::copies(QStringList *leftovers) const
 {
     QList<RecoveryCopy> found;
     const QFileInfoList entries = QDir(location).entryInfoList(
@@ -57,8 +57,8 @@ QList<RecoveryCopy> RecoveryStore::copies() const
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         if (name.endsWith(temporarySuffix)) {
-            // A write that never ended; the copy before it is still whole beside it.
-            QFile::remove(entry.absoluteFilePath());
+            if (leftovers)
+                leftovers->append(entry.absoluteFilePath());
             continue;
         }
         RecoveryCopy copy;
