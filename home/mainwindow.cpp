@@ -71,6 +71,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->SettingsMenu, &SettingsPage::deleteAllClicked, this, &MainWindow::deleteAll);
     connect(ui->FrameUpdater, &UpdateCard::cancelClicked, this, &MainWindow::closeUpdateMessage);
     connect(ui->FrameUpdater, &UpdateCard::updateClicked, this, &MainWindow::launchUpdater);
+
+    offerRecoveryCopies();
 }
 
 MainWindow::~MainWindow()

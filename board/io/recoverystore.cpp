@@ -75,7 +75,10 @@ QList<RecoveryCopy> RecoveryStore::copies(QStringList *leftovers) const
             copy.details.changedAt = entry.lastModified();
         found.append(copy);
     }
+    // The boards that can come back first, the newest on top.
     std::stable_sort(found.begin(), found.end(), [](const RecoveryCopy &a, const RecoveryCopy &b) {
+        if (a.readable() != b.readable())
+            return a.readable();
         return a.details.changedAt > b.details.changedAt;
     });
     return found;

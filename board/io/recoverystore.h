@@ -44,7 +44,7 @@ public:
     // A name for the copy of a new board, unlike any other.
     static QString newId();
 
-    // The copies found, newest change first; a folder without copies costs one listing. The
+    // The copies found, readable ones first, each newest change first; a folder without copies costs one listing. The
     // temporary files of writes under way, or of writes that a crash cut short, go to leftovers.
     QList<RecoveryCopy> copies(QStringList *leftovers = nullptr) const;
     // Reads the board of a readable copy; nothing, with the reason, when it cannot.
