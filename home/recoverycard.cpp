@@ -147,5 +147,8 @@ void RecoveryPanel::dropCard(RecoveryCard *card)
     if (cards().isEmpty()) {
         hide();
         deleteLater();
+        return;
     }
+    // The next card moves up at once, under the pointer that is about to click it.
+    list->activate();
 }
