@@ -1,6 +1,8 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/recoverykeeper.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
@@ -130,7 +132,11 @@ bool BoardWindow::settleUnsavedWork()
 
     if (question.clickedButton() == yes)
         return saveToCurrentFile(); // a cancelled or failed save keeps the board
-    return question.clickedButton() == no;
+    if (question.clickedButton() != no)
+        return false;
+    // The user chose to lose the changes: no copy of them may be offered later.
+    recovery->boardSettled(currentFilePath);
+    return true;
 }
 
 void BoardWindow::resetBoard()

@@ -147,13 +147,23 @@ void BoardWindow::updateProjectNameLabel()
 
 void BoardWindow::showRecoveryNotice()
 {
-    const QString notice = tr(" · Sin respaldo");
+    // In place of the unsaved marker, which it implies: the label has no room for both.
+    const QString marker = QStringLiteral("* (Sin guardar)");
+    const QString notice = tr("* (Sin respaldo)");
     QString text = ui->NombreProyectoTxt->text();
-    if (text.endsWith(notice))
+    bool marked = text.endsWith(marker);
+    if (marked) {
+        text.chop(marker.size());
+    } else if (text.endsWith(notice)) {
         text.chop(notice.size());
+        marked = markedUnderNotice;
+    }
     const bool failing = recovery && recovery->writeFailing();
+    markedUnderNotice = failing && marked;
     if (failing)
         text += notice;
+    else if (marked)
+        text += marker;
     ui->NombreProyectoTxt->setText(text);
     ui->NombreProyectoTxt->setToolTip(
         failing ? tr("No se pudo guardar la copia de recuperación. Se conserva la última copia guardada.") : QString());

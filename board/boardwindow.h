@@ -115,6 +115,8 @@ private:
     // Set for a recovered board whose file changed on disk after the board last matched it:
     // saving it asks for a name rather than write over what is there now.
     bool saveAsksName = false;
+    // Whether the recovery notice stands in for the unsaved marker.
+    bool markedUnderNotice = false;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);

@@ -55,6 +55,7 @@ private slots:
     void copyWrittenWhileChangesGoOn();
     void copyGoes_data();
     void copyGoes();
+    void unwritableFolderShowsANotice_data();
     void unwritableFolderShowsANotice();
     void recoveredBoard_data();
     void recoveredBoard();
@@ -136,6 +137,7 @@ void tst_BoardRecovery::copyGoes_data()
     QTest::newRow("saved") << "save";
     QTest::newRow("left with No") << "No";
     QTest::newRow("left with Sí") << "Sí";
+    QTest::newRow("closed by the system with No") << "close";
     QTest::newRow("emptied by the eraser") << "erase";
 }
 
@@ -151,6 +153,9 @@ void tst_BoardRecovery::copyGoes()
         answerNextDialog<QFileDialog>([path](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
         driver->click("GuardarComo");
         QCOMPARE(driver->board->filePath(), path);
+    } else if (act == "close") {
+        answerLeaveQuestion("No");
+        QVERIFY(driver->board->windowHandle()->close());
     } else if (act == "No" || act == "Sí") {
         answerLeaveQuestion(act, act == "Sí" ? path : QString());
         driver->click("CloseBoardBtn");
@@ -174,8 +179,26 @@ void tst_BoardRecovery::copyGoes()
     }
 }
 
+void tst_BoardRecovery::unwritableFolderShowsANotice_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unsaved");
+    QTest::newRow("new board") << false << "Pizarra1.trbx" << "Pizarra1.trbx";
+    QTest::newRow("saved board") << true << "clase.tbrx" << "clase.tbrx* (Sin guardar)";
+}
+
 void tst_BoardRecovery::unwritableFolderShowsANotice()
 {
+    QFETCH(bool, withFile);
+    QFETCH(QString, name);
+    QFETCH(QString, unsaved);
+    if (withFile) {
+        const QString path = home->filePath(name);
+        answerNextDialog<QFileDialog>([path](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
+        driver->click("GuardarComo");
+        QCOMPARE(driver->board->filePath(), path);
+    }
     // A file where the folder should be: no copy can be written, whoever runs the test.
     QVERIFY(QDir().mkpath(QFileInfo(recoveryFolder()).path()));
     QFile blocker(recoveryFolder());
@@ -183,15 +206,15 @@ void tst_BoardRecovery::unwritableFolderShowsANotice()
     blocker.close();
 
     putNote(QPoint(400, 300));
-    const QString notice = QStringLiteral(" · Sin respaldo");
-    QTRY_COMPARE(boardNameText(*driver->board), QStringLiteral("Pizarra1.trbx") + notice);
+    const QString notice = QStringLiteral("* (Sin respaldo)");
+    QTRY_COMPARE(boardNameText(*driver->board), name + notice);
     // Drawing goes on as ever.
     putNote(QPoint(700, 300));
     QCOMPARE(boardItems(), 2);
 
     QVERIFY(blocker.remove());
     putNote(QPoint(400, 600));
-    QTRY_COMPARE(boardNameText(*driver->board), QStringLiteral("Pizarra1.trbx"));
+    QTRY_COMPARE(boardNameText(*driver->board), unsaved);
     QCOMPARE(copies().size(), 1);
 }
 

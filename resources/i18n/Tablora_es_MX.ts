@@ -5,8 +5,8 @@
 <context>
     <name>BoardWindow</name>
     <message>
-        <source> · Sin respaldo</source>
-        <translation> · Sin respaldo</translation>
+        <source>* (Sin respaldo)</source>
+        <translation>* (Sin respaldo)</translation>
     </message>
     <message>
         <source>No se pudo guardar la copia de recuperación. Se conserva la última copia guardada.</source>
