@@ -8,15 +8,20 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <QFile>
+
 #ifdef Q_OS_WIN
+#  include <io.h>
 #  include <qt_windows.h>
 #  include <sddl.h>
 
 #  include <vector>
 #else
 #  include <cerrno>
+#  include <cstdio>
 #  include <cstring>
 
+#  include <fcntl.h>
 #  include <sys/socket.h>
 #  include <sys/stat.h>
 #  include <sys/types.h>
@@ -207,6 +212,43 @@ void forceEndProgram()
                             {QStringLiteral("/F"), QStringLiteral("/IM"),
                              QCoreApplication::applicationName() + QStringLiteral(".exe"),
                              QStringLiteral("/T")});
+#endif
+}
+
+bool syncFileToDisk(int fileHandle)
+{
+    if (fileHandle < 0)
+        return false;
+#ifdef Q_OS_WIN
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileHandle));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+#else
+    return ::fsync(fileHandle) == 0;
+#endif
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()), reinterpret_cast<const wchar_t *>(to.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+bool syncFolderToDisk(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder)
+    return true;
+#else
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 #endif
 }
 

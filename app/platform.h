@@ -39,4 +39,16 @@ bool isLeftOverChannelOfThisUser(const QString &name);
 // (taskkill by the executable's name); elsewhere it does nothing, the close alone ends the program.
 void forceEndProgram();
 
+// Waits until what was written to the open file is on the disk itself; false when the system
+// cannot tell that it is.
+bool syncFileToDisk(int fileHandle);
+
+// Puts the file at from in place of the one at to, in one step, with no moment at which neither
+// is there; false when it cannot.
+bool replaceFile(const QString &from, const QString &to);
+
+// Waits until the folder's entries (a file renamed into it) are on the disk. Windows records
+// them through the rename itself, and this does nothing there.
+bool syncFolderToDisk(const QString &folder);
+
 } // namespace Platform

@@ -20,6 +20,10 @@
 int runTablora(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Where the program keeps its own data (the recovery copies): "Orvek/Tablora" under the
+    // user's application data.
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvek"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tablora"));
     Platform::applyWidgetStyle();
     // Once, before any picture is read: inserting and opening then accept the same pictures.
     QImageReader::setAllocationLimit(maxLoadedPictureMegabytes);

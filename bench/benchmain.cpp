@@ -8,6 +8,9 @@
 #include "board/boardexport.h"
 #include "board/boardwindow.h"
 #include "board/io/boardcost.h"
+#include "board/history.h"
+#include "board/io/recoverywriter.h"
+#include "board/items/pngpicture.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
@@ -37,6 +40,8 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <cstdio>
 #include <unistd.h>
@@ -385,6 +390,97 @@ void photoBoard(const QString &folder)
     }
     report({QStringLiteral("photo board, insert 8 photos and save at once"), median(inserted), median(saveReference),
             0.4, QStringLiteral("ms"), QStringLiteral("the save itself %1 ms").arg(median(savePart), 0, 'f', 0)});
+}
+
+// The longest the GUI thread went without running its timers while the board window wrote a
+// recovery copy after one change of the board: what the user could feel of the copy.
+double longestPauseWhileCopyIsWritten(BoardSession &board, StickyNoteItem *note)
+{
+    auto *writer = board.window()->findChild<RecoveryWriter *>();
+    board.window()->setRecoveryDelays(30, 30);
+    note->moveBy(1, 0);
+    board.settle();
+    QEventLoop loop;
+    QObject::connect(writer, &RecoveryWriter::writeEnded, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    });
+    tick.start(0);
+    clock.start();
+    loop.exec();
+    return longest / 1e6;
+}
+
+void recoveryCopies(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/heavy.tbrx");
+    {
+        BoardSession board;
+        StickyNoteItem *note = HeavyBoard::populate(board.scene(), board.workArea());
+        board.settle();
+        QList<double> save, pause;
+        for (int i = 0; i < 5; ++i) {
+            save.append(timeMs([&] { board.window()->writeBoardFile(path); }));
+            pause.append(longestPauseWhileCopyIsWritten(board, note));
+        }
+        report({QStringLiteral("heavy board, longest GUI pause while its recovery copy is written"), median(pause),
+                median(save), 0.05, QStringLiteral("ms"), QStringLiteral("floor: an ordinary save")});
+
+        // Copies of the same board written back to back on their own thread while the pen draws,
+        // in turns with strokes drawn while nothing is written, each turn a stroke of its own.
+        const QList<QPointF> points = penPoints(board.workArea(), 141, 11);
+        RecoveryWriter background{RecoveryStore(folder + QStringLiteral("/background"))};
+        const RecoveryBoard copy = *recoveryBoardOf(takeSnapshot(*board.scene()));
+        bool writing = false;
+        int written = 0;
+        QObject::connect(&background, &RecoveryWriter::writeEnded, &background, [&] {
+            ++written;
+            if (writing)
+                background.write(QStringLiteral("copia"), RecoveryDetails(), copy);
+        });
+        QList<double> alone, withCopies;
+        for (int turn = 0; turn < 6; ++turn) {
+            writing = turn % 2 == 1;
+            if (writing) {
+                background.write(QStringLiteral("copia"), RecoveryDetails(), copy);
+                withCopies.append(drawStroke(board, points, {{20, 131}})[0]);
+            } else {
+                background.waitUntilIdle();
+                alone.append(drawStroke(board, points, {{20, 131}})[0]);
+            }
+        }
+        writing = false;
+        background.waitUntilIdle();
+        report({QStringLiteral("heavy board, pen while recovery copies are written back to back"), median(withCopies),
+                median(alone), 1.1, QStringLiteral("ms"), QStringLiteral("%1 copies written meanwhile").arg(written)});
+    }
+    {
+        BoardSession board;
+        PhotoBoard::populate(board.scene(), board.workArea());
+        board.settle();
+        // As on a board whose photos were saved or read from a file: their texts are known.
+        board.window()->writeBoardFile(path);
+        QList<double> floor, pause;
+        auto *note = new StickyNoteItem;
+        board.scene()->addItem(note);
+        board.settle();
+        // Tens of seconds: taken once.
+        floor.append(timeMs([&] {
+            for (QGraphicsItem *item : board.scene()->items()) {
+                if (auto *picture = dynamic_cast<ResizablePixmapItem *>(item))
+                    base64Png(picture->pixmap().toImage());
+            }
+        }));
+        for (int i = 0; i < 3; ++i)
+            pause.append(longestPauseWhileCopyIsWritten(board, note));
+        report({QStringLiteral("photo board, longest GUI pause while its recovery copy is written"), median(pause),
+                median(floor), 0.05, QStringLiteral("ms"), QStringLiteral("floor: its photos encoded one after another")});
+    }
 }
 
 // A board of 24 pictures whose headers claim 8000 x 8000 pixels each, all black: 8 MB on disk,
@@ -946,7 +1042,8 @@ const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
                                "undo", "file", "giant", "memory", "photos", "huge", "flood", "flood10",
                                "floodmax", "floodmax-lines", "floodmax-strokes",
-                               "itemcost", "export", "drop"};
+                               "itemcost", "export", "drop",
+                               "recovery"};
 
 // The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
 constexpr int tenTimes = 10;
@@ -1001,6 +1098,8 @@ void runCase(const QString &name, const QString &benchDir)
                         R"({"type":"freedraw","path":[{},{"x":9,"type":1}]})", BoardCost::strokeCost(2));
     else if (name == QLatin1String("itemcost"))
         itemCosts(files.path());
+    else if (name == QLatin1String("recovery"))
+        recoveryCopies(files.path());
     printRowsForParent();
 }
 

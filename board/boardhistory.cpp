@@ -1,6 +1,7 @@
 #include "board/boardwindow.h"
 
 #include "board/drawingtools.h"
+#include "board/recoverykeeper.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -39,6 +40,7 @@ void BoardWindow::restoreSnapshot(const std::optional<BoardSnapshot> &snapshot)
         return;
     rebuildScene(*scene, *snapshot);
     setModified(true);
+    recovery->boardChanged();
 }
 
 void BoardWindow::clearHistory()

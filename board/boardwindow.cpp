@@ -8,6 +8,7 @@
 #include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/pictureintake.h"
+#include "board/recoverykeeper.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
@@ -34,16 +35,16 @@ QString projectNameLabelText(const QString &filePath, bool modified)
     return text;
 }
 
-BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
+BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     : QMainWindow(parent)
     , modified(false)
     , ui(new Ui::BoardWindow)
     , locale(QLocale::Spanish, QLocale::Mexico)
-    , homeWindow(homeWindow)
     , scene(nullptr)
     , tools(nullptr)
     , history(nullptr)
     , exchange(nullptr)
+    , recovery(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -76,6 +77,12 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
             loadBoard(path);
     });
     exchange->setExportName([this] { return QFileInfo(currentFilePath).completeBaseName(); });
+    recovery = new RecoveryKeeper(history, RecoveryStore(recoveryFolder()), [this] {
+        RecoveryDetails details;
+        details.originalPath = currentFilePath;
+        details.name = currentFilePath.isEmpty() ? QStringLiteral("Pizarra1.tbrx") : QFileInfo(currentFilePath).fileName();
+        return details;
+    }, this);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -122,6 +129,8 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(tools, &DrawingTools::itemErased, this, [this] { setModified(true); });
     // The baseline of a new, opened or left board is no change; every step after it is.
     connect(history, &BoardHistory::stepRecorded, this, [this] { setModified(true); });
+    connect(history, &BoardHistory::stepRecorded, recovery, &RecoveryKeeper::boardChanged);
+    connect(recovery, &RecoveryKeeper::writeFailingChanged, this, &BoardWindow::showRecoveryNotice);
 }
 
 BoardWindow::~BoardWindow()
@@ -134,6 +143,11 @@ BoardWindow::~BoardWindow()
 void BoardWindow::setModified(bool value)
 {
     modified = value;
+    // Saved, opened or left: nothing is left to recover, and the file on disk is the board's own.
+    if (!value && recovery) {
+        recovery->boardSettled(currentFilePath);
+        saveAsksName = false;
+    }
     updateProjectNameLabel();
 }
 
@@ -143,6 +157,36 @@ void BoardWindow::updateProjectNameLabel()
     if (currentFilePath.isEmpty())
         return;
     ui->NombreProyectoTxt->setText(projectNameLabelText(currentFilePath, modified));
+    showRecoveryNotice();
+}
+
+void BoardWindow::showRecoveryNotice()
+{
+    // In place of the unsaved marker, which it implies: the label has no room for both.
+    const QString marker = QStringLiteral("* (Sin guardar)");
+    const QString notice = tr("* (Sin respaldo)");
+    QString text = ui->NombreProyectoTxt->text();
+    bool marked = text.endsWith(marker);
+    if (marked) {
+        text.chop(marker.size());
+    } else if (text.endsWith(notice)) {
+        text.chop(notice.size());
+        marked = markedUnderNotice;
+    }
+    const bool failing = recovery && recovery->writeFailing();
+    markedUnderNotice = failing && marked;
+    if (failing)
+        text += notice;
+    else if (marked)
+        text += marker;
+    ui->NombreProyectoTxt->setText(text);
+    ui->NombreProyectoTxt->setToolTip(
+        failing ? tr("No se pudo guardar la copia de recuperación. Se conserva la última copia guardada.") : QString());
+}
+
+void BoardWindow::setRecoveryDelays(int afterLastChange, int longest)
+{
+    recovery->setDelays(afterLastChange, longest);
 }
 
 bool BoardWindow::eventFilter(QObject *watched, QEvent *event)

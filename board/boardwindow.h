@@ -12,6 +12,8 @@
 
 class BoardExchange;
 class DrawingTools;
+class RecoveryKeeper;
+struct RecoveryCopy;
 class MainWindow;
 class QDateTime;
 class QGraphicsItem;
@@ -35,6 +37,7 @@ class BoardWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    // The home window answers boardLeft(); the board itself never reaches into it.
     explicit BoardWindow(MainWindow *homeWindow, QWidget *parent = nullptr);
     ~BoardWindow() override;
 
@@ -54,11 +57,22 @@ public:
     // A history belongs to one board: it starts anew from the board as it is now.
     void clearHistory();
 
+    // Shows the board that a recovery copy holds, unsaved, under its own file (if any), and keeps
+    // the copy up to date from then on. False, with a message, when the copy cannot be read.
+    bool recoverBoard(const RecoveryCopy &copy);
+    // How long after the last change the recovery copy is written, and how long changes may go
+    // on unwritten (in milliseconds).
+    void setRecoveryDelays(int afterLastChange, int longest);
+
     bool isSameState(const QList<ItemState> &a, const QList<ItemState> &b) const;
     QGraphicsItem *createItemFromState(const ItemState &state);
 
 public slots:
     void saveHistoryState();
+
+signals:
+    // The user left the board through its exit button: the home window shows itself again.
+    void boardLeft();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,11 +103,12 @@ private:
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();
+    // The label tells while the recovery copy cannot be written.
+    void showRecoveryNotice();
 
     bool modified;
     Ui::BoardWindow *ui;
     QLocale locale;
-    MainWindow *homeWindow;
     QGraphicsScene *scene;
     QString currentFilePath;
     bool isPresenting = false;
@@ -104,6 +119,12 @@ private:
     BoardHistory *history;
     // Clipboard, drops, export and printing.
     BoardExchange *exchange;
+    RecoveryKeeper *recovery;
+    // Set for a recovered board whose file changed on disk after the board last matched it:
+    // saving it asks for a name rather than write over what is there now.
+    bool saveAsksName = false;
+    // Whether the recovery notice stands in for the unsaved marker.
+    bool markedUnderNotice = false;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);

@@ -1,8 +1,11 @@
 #include "home/mainwindow.h"
 #include "ui_mainwindow.h"
+
 #include "ui_settingspage.h"
 
+#include "board/io/recoverystore.h"
 #include "home/foldertree.h"
+#include "home/recoverycard.h"
 
 #include <QDialog>
 #include <QDir>
@@ -106,6 +109,10 @@ void MainWindow::deleteAll()
     confirm.setEscapeButton(QMessageBox::No);
     if (confirm.exec() != QMessageBox::Yes)
         return;
+    // The recovery copies are the user's data too, kept elsewhere.
+    RecoveryStore(recoveryFolder()).removeAll();
+    if (auto *panel = findChild<RecoveryPanel *>())
+        panel->deleteLater();
 
     if (!QDir(rootPath).exists()) {
         QMessageBox::information(this, QStringLiteral("Sin datos"),

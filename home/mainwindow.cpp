@@ -74,6 +74,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->SettingsMenu, &SettingsPage::deleteAllClicked, this, &MainWindow::deleteAll);
     connect(ui->FrameUpdater, &UpdateCard::cancelClicked, this, &MainWindow::closeUpdateMessage);
     connect(ui->FrameUpdater, &UpdateCard::updateClicked, this, &MainWindow::launchUpdater);
+
+    offerRecoveryCopies();
 }
 
 MainWindow::~MainWindow()
@@ -114,8 +116,10 @@ void MainWindow::startProject()
 
 BoardWindow *MainWindow::board()
 {
-    if (!boardWindow)
+    if (!boardWindow) {
         boardWindow = new BoardWindow(this);
+        connect(boardWindow, &BoardWindow::boardLeft, this, &QWidget::show);
+    }
     return boardWindow;
 }
 

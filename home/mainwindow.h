@@ -11,6 +11,7 @@
 
 class BoardWindow;
 class QListWidgetItem;
+class RecoveryCard;
 
 namespace Ui {
 class MainWindow;
@@ -76,6 +77,11 @@ private:
     void showBoard();
     // Lists the data folder's boards afresh, without creating the folder.
     void refreshRecentList();
+    // Offers the recovery copies that a program which ended unsaved left; nothing is built
+    // when there are none.
+    void offerRecoveryCopies();
+    void recoverCopy(RecoveryCard *card);
+    void discardCopy(RecoveryCard *card);
 
     // Paints the recent list's rows; kept apart from the list, which does not own its delegate.
     std::unique_ptr<ProjectDelegate> projectDelegate;

@@ -1,6 +1,7 @@
 #include "home/versioncheck.h"
 #include "resources/resources.h"
 
+#include <QStandardPaths>
 #include <QtCore/qglobal.h>
 
 // The program registers its bundles in main(); test programs have their own main().
@@ -12,3 +13,11 @@ static void keepUpdateCheckLocal()
     setUpdateServerForTesting(QStringLiteral("127.0.0.1:9"));
 }
 Q_CONSTRUCTOR_FUNCTION(keepUpdateCheckLocal)
+
+// Recovery copies and other application data go under the home's test folder, never among the
+// user's own; with freshHome() they go with the test's home.
+static void keepApplicationDataApart()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+Q_CONSTRUCTOR_FUNCTION(keepApplicationDataApart)

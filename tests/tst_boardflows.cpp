@@ -74,6 +74,8 @@ void tst_BoardFlows::init()
     QVERIFY(home->isValid());
     homeWindow = std::make_unique<MainWindow>();
     board = std::make_unique<BoardWindow>(homeWindow.get());
+    // As the home window wires the board window it makes.
+    connect(board.get(), &BoardWindow::boardLeft, homeWindow.get(), &QWidget::show);
     board->show();
     QVERIFY(QTest::qWaitForWindowExposed(board.get()));
 }

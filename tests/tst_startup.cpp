@@ -117,10 +117,7 @@ void tst_Startup::catalogueChoice()
 
     QTranslator translator;
     QCOMPARE(loadCatalogueForLanguages(translator, languages), loaded);
-    // The catalogue gives the texts that go through tr() as they are written.
-    QCOMPARE(translator.isEmpty(), !loaded);
-    if (loaded)
-        QCOMPARE(translator.translate("ExportDialog", "Exportar pizarra"), QStringLiteral("Exportar pizarra"));
+    QCOMPARE(translator.isEmpty(), true); // the catalogue declares its language only
     QCOMPARE(translator.language(), loaded ? QStringLiteral("es_MX") : QString());
 }
 

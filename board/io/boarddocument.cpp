@@ -23,18 +23,18 @@ constexpr qreal noteZ = 1.0;
 constexpr qreal strokeZ = 2.0;
 constexpr qreal arrowZ = 3.0;
 
-QJsonObject noteRecord(const StickyNoteItem *note)
+QJsonObject noteRecord(const QPointF &pos, const QString &text, StickyNoteItem::NoteColor color)
 {
     QJsonObject record;
     record.insert(QLatin1String("type"), QLatin1String("postit"));
-    record.insert(QLatin1String("x"), note->pos().x());
-    record.insert(QLatin1String("y"), note->pos().y());
-    record.insert(QLatin1String("text"), note->getText());
-    record.insert(QLatin1String("color"), int(note->getNoteColor()));
+    record.insert(QLatin1String("x"), pos.x());
+    record.insert(QLatin1String("y"), pos.y());
+    record.insert(QLatin1String("text"), text);
+    record.insert(QLatin1String("color"), int(color));
     return record;
 }
 
-QJsonObject strokeRecord(const QPainterPath &path, const QPen &pen)
+QJsonObject strokeRecord(const QPainterPath &path, const QColor &color, int width)
 {
     // A click without a move leaves a lone move-to, which draws nothing.
     if (path.isEmpty())
@@ -53,24 +53,24 @@ QJsonObject strokeRecord(const QPainterPath &path, const QPen &pen)
     QJsonObject record;
     record.insert(QLatin1String("type"), QLatin1String("freedraw"));
     record.insert(QLatin1String("path"), elements);
-    record.insert(QLatin1String("penColor"), pen.color().name(QColor::HexRgb));
-    record.insert(QLatin1String("penWidth"), pen.width());
+    record.insert(QLatin1String("penColor"), color.name(QColor::HexRgb));
+    record.insert(QLatin1String("penWidth"), width);
     return record;
 }
 
-QJsonObject arrowRecord(const QGraphicsLineItem *arrow)
+QJsonObject arrowRecord(const QLineF &itemLine, const QPointF &pos, const QColor &color, int width)
 {
     // A dragged arrow keeps its line and moves its position; the file has no position for
     // arrows, so the drag goes into the end points.
-    const QLineF line = arrow->line().translated(arrow->pos());
+    const QLineF line = itemLine.translated(pos);
     QJsonObject record;
     record.insert(QLatin1String("type"), QLatin1String("arrow"));
     record.insert(QLatin1String("x1"), line.x1());
     record.insert(QLatin1String("y1"), line.y1());
     record.insert(QLatin1String("x2"), line.x2());
     record.insert(QLatin1String("y2"), line.y2());
-    record.insert(QLatin1String("color"), arrow->pen().color().name(QColor::HexRgb));
-    record.insert(QLatin1String("width"), arrow->pen().width());
+    record.insert(QLatin1String("color"), color.name(QColor::HexRgb));
+    record.insert(QLatin1String("width"), width);
     return record;
 }
 
@@ -82,12 +82,12 @@ PngPicture pictureOf(const QGraphicsPixmapItem *image)
     return PngPicture(image->pixmap());
 }
 
-QJsonObject imageRecord(const QGraphicsPixmapItem *image, const QString &imageData)
+QJsonObject imageRecord(const QPointF &pos, const QString &imageData)
 {
     QJsonObject record;
     record.insert(QLatin1String("type"), QLatin1String("image"));
-    record.insert(QLatin1String("x"), image->pos().x());
-    record.insert(QLatin1String("y"), image->pos().y());
+    record.insert(QLatin1String("x"), pos.x());
+    record.insert(QLatin1String("y"), pos.y());
     record.insert(QLatin1String("imageData"), imageData);
     return record;
 }
@@ -96,10 +96,13 @@ QJsonObject imageRecord(const QGraphicsPixmapItem *image, const QString &imageDa
 // Unescaped quotes only ever delimit strings, so this can only be the key of an image record.
 const QByteArray emptyImageData = QByteArrayLiteral("\"imageData\": \"\"");
 
-// Where the picture texts go in the document written with each of them left empty: between
-// the quotes of each such value, in order. Base64 needs no escaping, so the texts written there
-// give exactly the bytes of the whole document written at once, without turning megabytes of
-// text into JSON strings. Fewer places than pictures when the document is not as expected.
+bool writeAll(QIODevice &device, const char *data, qsizetype size)
+{
+    return device.write(data, size) == size;
+}
+
+} // namespace
+
 QList<qsizetype> pictureTextPlaces(const QByteArray &json, qsizetype pictureCount)
 {
     QList<qsizetype> places;
@@ -114,10 +117,7 @@ QList<qsizetype> pictureTextPlaces(const QByteArray &json, qsizetype pictureCoun
     return places;
 }
 
-bool writeAll(QIODevice &device, const char *data, qsizetype size)
-{
-    return device.write(data, size) == size;
-}
+namespace {
 
 QGraphicsItem *noteFromRecord(const QJsonObject &record)
 {
@@ -185,23 +185,45 @@ QJsonObject boardItemRecord(const QGraphicsItem *item)
     switch (item->type()) {
     case QGraphicsItem::UserType:
         if (const auto *note = dynamic_cast<const StickyNoteItem *>(item))
-            return noteRecord(note);
+            return noteRecord(note->pos(), note->getText(), note->getNoteColor());
         return {};
     case QGraphicsPathItem::Type: {
         // A drawn stroke keeps its current path itself; the toolkit's copy may be older.
         const auto *pathItem = static_cast<const QGraphicsPathItem *>(item);
         const auto *stroke = dynamic_cast<const FreeDrawItem *>(item);
-        return strokeRecord(stroke ? stroke->path() : pathItem->path(), pathItem->pen());
+        return strokeRecord(stroke ? stroke->path() : pathItem->path(), pathItem->pen().color(),
+                            pathItem->pen().width());
     }
-    case QGraphicsLineItem::Type:
-        return arrowRecord(static_cast<const QGraphicsLineItem *>(item));
+    case QGraphicsLineItem::Type: {
+        const auto *arrow = static_cast<const QGraphicsLineItem *>(item);
+        return arrowRecord(arrow->line(), arrow->pos(), arrow->pen().color(), arrow->pen().width());
+    }
     case QGraphicsPixmapItem::Type: {
         const auto *image = static_cast<const QGraphicsPixmapItem *>(item);
-        return imageRecord(image, QString::fromLatin1(pictureOf(image).base64()));
+        return imageRecord(image->pos(), QString::fromLatin1(pictureOf(image).base64()));
     }
     default:
         return {};
     }
+}
+
+QJsonObject boardItemRecord(const ItemState &state, const QString &imageData)
+{
+    switch (recordKind(state)) {
+    case BoardItemKind::Note:
+        return noteRecord(state.pos, state.text, state.data.value<StickyNoteItem::NoteColor>());
+    case BoardItemKind::Stroke: {
+        const StrokeRecord stroke = state.data.value<StrokeRecord>();
+        return strokeRecord(stroke.first, stroke.second, state.penWidth);
+    }
+    case BoardItemKind::Line:
+        return arrowRecord(state.data.value<QLineF>(), state.pos, state.penColor, state.penWidth);
+    case BoardItemKind::Picture:
+        return imageRecord(state.pos, imageData);
+    case BoardItemKind::None:
+        break;
+    }
+    return {};
 }
 
 QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst)
@@ -228,7 +250,7 @@ bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &ite
             // are worked out on every core while the rest of the document is written.
             pictures.append(pictureOf(image));
             pictures.constLast().encodeInBackground();
-            records.append(imageRecord(image, QString()));
+            records.append(imageRecord(image->pos(), QString()));
             continue;
         }
         const QJsonObject record = boardItemRecord(item);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/io/picturetexts.h"
+#include "board/items/boarditem.h"
 #include "board/items/pngpicture.h"
 
 #include <QByteArray>
@@ -20,6 +21,16 @@ class StoredPictures;
 // The record of one board item, or an empty object for an item that is stored with no record
 // (an empty stroke, the text inside a note, anything that is not a board item).
 QJsonObject boardItemRecord(const QGraphicsItem *item);
+
+// The record of one item from its history record, the same as the item's own would be; a
+// picture's text is given apart, as the record keeps none that other threads may read.
+QJsonObject boardItemRecord(const ItemState &state, const QString &imageData = QString());
+
+// Where the picture texts go in the document written with each of them left empty: between
+// the quotes of each such value, in order. Base64 needs no escaping, so the texts written there
+// give exactly the bytes of the whole document written at once, without turning megabytes of
+// text into JSON strings. Fewer places than pictures when the document is not as expected.
+QList<qsizetype> pictureTextPlaces(const QByteArray &json, qsizetype pictureCount);
 
 // The whole document for these items, given topmost first as the scene lists them.
 QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst);

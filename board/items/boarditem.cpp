@@ -228,6 +228,11 @@ BoardItemKind boardItemKind(const QGraphicsItem *item)
     }
 }
 
+BoardItemKind recordKind(const ItemState &state)
+{
+    return kindNamed(state.type);
+}
+
 ItemState recordOf(const QGraphicsItem *item, BoardItemKind kind)
 {
     if (kind == BoardItemKind::None)

@@ -41,6 +41,9 @@ struct ItemState
 // What a stroke's data holds: its path and its pen colour.
 using StrokeRecord = std::pair<QPainterPath, QColor>;
 
+// The kind a record names; None for a name of no kind. Safe on any thread.
+BoardItemKind recordKind(const ItemState &state);
+
 // The record of an item of a known kind.
 ItemState recordOf(const QGraphicsItem *item, BoardItemKind kind);
 

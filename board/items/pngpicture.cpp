@@ -86,6 +86,8 @@ bool PngPicture::isSamePicture(const PngPicture &other) const
 
 bool PngPicture::hasBase64() const
 {
+    if (!d->known && d->encoding.isFinished())
+        base64();
     return d->known;
 }
 

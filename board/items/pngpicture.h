@@ -30,7 +30,7 @@ public:
     // The same picture: shared pixels, or the same kept text for unshown pictures.
     bool isSamePicture(const PngPicture &other) const;
 
-    // Whether the text is known without waiting.
+    // Whether the text is known without waiting: kept, or worked out by an encoding that ended.
     bool hasBase64() const;
     // Starts working out the text on the thread pool, unless it is known or under way.
     void encodeInBackground() const;

@@ -333,3 +333,17 @@ void StickyNoteItem::limitTextLength()
     keepShapedGlyphs(document);
     plainTextStale = true;
 }
+
+QRectF notePaperRect()
+{
+    return QRectF(0, 0, noteSize, noteSize);
+}
+
+QColor notePaperColor(StickyNoteItem::NoteColor color)
+{
+    for (const NotePaper &paper : notePapers) {
+        if (paper.color == color)
+            return QColor(QLatin1String(paper.bottom));
+    }
+    return QColor(QLatin1String(notePapers[0].bottom));
+}

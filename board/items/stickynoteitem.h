@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QGraphicsObject>
 #include <QMetaType>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -82,6 +84,11 @@ QString textTypedOverPlaceholder(const QString &placeholder, const QString &edit
 
 // The longest text a note holds, in UTF-16 units; typing or pasting more is cut there.
 constexpr int maxNoteTextLength = 300;
+
+// A note's paper as a small picture of the board shows it: its area in item coordinates and
+// one colour. Safe on any thread.
+QRectF notePaperRect();
+QColor notePaperColor(StickyNoteItem::NoteColor color);
 
 // The text that fits the limit: never more than maxLength UTF-16 units, never half a surrogate pair.
 QString truncatedNoteText(const QString &text, int maxLength);

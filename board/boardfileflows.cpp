@@ -1,7 +1,7 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
-#include "home/mainwindow.h"
+#include "board/recoverykeeper.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -58,8 +58,7 @@ void BoardWindow::closeBoard()
     if (!settleUnsavedWork())
         return;
     resetBoard();
-    if (homeWindow)
-        homeWindow->show();
+    emit boardLeft();
     close();
 }
 
@@ -101,7 +100,7 @@ bool BoardWindow::saveUnderChosenName()
 
 bool BoardWindow::saveToCurrentFile()
 {
-    if (currentFilePath.isEmpty())
+    if (currentFilePath.isEmpty() || saveAsksName)
         return saveUnderChosenName();
     if (!writeBoardFile(currentFilePath))
         return false;
@@ -133,7 +132,11 @@ bool BoardWindow::settleUnsavedWork()
 
     if (question.clickedButton() == yes)
         return saveToCurrentFile(); // a cancelled or failed save keeps the board
-    return question.clickedButton() == no;
+    if (question.clickedButton() != no)
+        return false;
+    // The user chose to lose the changes: no copy of them may be offered later.
+    recovery->boardSettled(currentFilePath);
+    return true;
 }
 
 void BoardWindow::resetBoard()
