@@ -8,6 +8,9 @@
 #include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/pictureintake.h"
+#include "board/viewpan.h"
+#include "board/viewzoom.h"
+#include "board/zoomfigure.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
@@ -20,6 +23,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+
+namespace {
+
+// Between the name panel and the zoom figure beside it.
+constexpr int zoomFigureGap = 5;
+
+} // namespace
 
 QString boardClockText(const QLocale &locale, const QDateTime &time)
 {
@@ -44,6 +54,9 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     , tools(nullptr)
     , history(nullptr)
     , exchange(nullptr)
+    , zoom(nullptr)
+    , pan(nullptr)
+    , zoomFigure(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -71,6 +84,11 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
             loadBoard(path);
     });
     exchange->setExportName([this] { return QFileInfo(currentFilePath).completeBaseName(); });
+    zoom = new ViewZoom(ui->PizarraMain, this);
+    pan = new ViewPan(ui->PizarraMain, this, this);
+    zoomFigure = new ZoomFigure(ui->centralwidget);
+    zoomFigure->move(ui->MainPanel->geometry().right() + 1 + zoomFigureGap, ui->MainPanel->y());
+    connect(zoom, &ViewZoom::zoomChanged, zoomFigure, &ZoomFigure::showZoom);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -106,6 +124,10 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(ui->ModoRehacer, &QPushButton::clicked, this, &BoardWindow::redoMode);
     connect(ui->GuardarComo, &QPushButton::clicked, this, &BoardWindow::saveBoardAs);
     connect(ui->CloseBoardBtn, &QPushButton::clicked, this, &BoardWindow::closeBoard);
+    // Keys belong to the board: a clicked button must not keep the focus and take the space bar.
+    for (QPushButton *button : ui->centralwidget->findChildren<QPushButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
+    ui->Presentar->setFocusPolicy(Qt::NoFocus);
     createActions();
 
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &BoardWindow::saveHistoryState);

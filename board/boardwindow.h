@@ -18,6 +18,9 @@ class QGraphicsItem;
 class QGraphicsScene;
 class QCloseEvent;
 class QKeyEvent;
+class ViewPan;
+class ViewZoom;
+class ZoomFigure;
 
 namespace Ui {
 class BoardWindow;
@@ -85,6 +88,10 @@ private:
     qint64 pictureRoom() const;
     // Every key of the board window, each once as an action with its key sequence.
     void createActions();
+    // Esc: ends the nearest thing under way, one per press.
+    void stepBack();
+    void selectAllItems();
+    void leavePresentation();
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();
@@ -103,6 +110,10 @@ private:
     BoardHistory *history;
     // Clipboard, drops, export and printing.
     BoardExchange *exchange;
+    // The view's scale and its panning by hand; the figure shows the scale beside the name.
+    ViewZoom *zoom;
+    ViewPan *pan;
+    ZoomFigure *zoomFigure;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);
