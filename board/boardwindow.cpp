@@ -8,6 +8,7 @@
 #include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/pictureintake.h"
+#include "board/tabletinput.h"
 #include "board/viewpan.h"
 #include "board/viewzoom.h"
 #include "board/zoomfigure.h"
@@ -57,6 +58,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     , zoom(nullptr)
     , pan(nullptr)
     , zoomFigure(nullptr)
+    , tablet(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -89,6 +91,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     zoomFigure = new ZoomFigure(ui->centralwidget);
     zoomFigure->move(ui->MainPanel->geometry().right() + 1 + zoomFigureGap, ui->MainPanel->y());
     connect(zoom, &ViewZoom::zoomChanged, zoomFigure, &ZoomFigure::showZoom);
+    tablet = new TabletInput(ui->PizarraMain, scene, tools, this);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -138,6 +141,11 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     connect(tools, &DrawingTools::gestureEnded, history, &BoardHistory::endGesture);
     connect(tools, &DrawingTools::toolFinished, this, &BoardWindow::setCursorMode);
     connect(tools, &DrawingTools::itemErased, this, [this] { setModified(true); });
+    // The pen's strokes and erasing count as the mouse's do.
+    connect(tablet, &TabletInput::gestureStarted, history, &BoardHistory::beginGesture);
+    connect(tablet, &TabletInput::gestureEnded, history, &BoardHistory::endGesture);
+    connect(tablet, &TabletInput::toolFinished, tools, &DrawingTools::toolFinished);
+    connect(tablet, &TabletInput::itemErased, tools, &DrawingTools::itemErased);
     // The baseline of a new, opened or left board is no change; every step after it is.
     connect(history, &BoardHistory::stepRecorded, this, [this] { setModified(true); });
 }

@@ -18,6 +18,7 @@ class QGraphicsItem;
 class QGraphicsScene;
 class QCloseEvent;
 class QKeyEvent;
+class TabletInput;
 class ViewPan;
 class ViewZoom;
 class ZoomFigure;
@@ -114,6 +115,8 @@ private:
     ViewZoom *zoom;
     ViewPan *pan;
     ZoomFigure *zoomFigure;
+    // The pen tablet's strokes and eraser.
+    TabletInput *tablet;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);

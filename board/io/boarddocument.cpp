@@ -16,12 +16,16 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <cmath>
+
 namespace {
 
 constexpr qreal imageZ = 0.0;
 constexpr qreal noteZ = 1.0;
 constexpr qreal strokeZ = 2.0;
 constexpr qreal arrowZ = 3.0;
+// Widths along a stroke beyond this are no pen's: such a list is not read.
+constexpr double maxPointWidth = 1000;
 
 QJsonObject noteRecord(const StickyNoteItem *note)
 {
@@ -34,7 +38,7 @@ QJsonObject noteRecord(const StickyNoteItem *note)
     return record;
 }
 
-QJsonObject strokeRecord(const QPainterPath &path, const QPen &pen)
+QJsonObject strokeRecord(const QPainterPath &path, const QPen &pen, const QList<qreal> &pointWidths)
 {
     // A click without a move leaves a lone move-to, which draws nothing.
     if (path.isEmpty())
@@ -55,7 +59,33 @@ QJsonObject strokeRecord(const QPainterPath &path, const QPen &pen)
     record.insert(QLatin1String("path"), elements);
     record.insert(QLatin1String("penColor"), pen.color().name(QColor::HexRgb));
     record.insert(QLatin1String("penWidth"), pen.width());
+    // Beside the points, not in them: a reader that does not know the member still draws the
+    // stroke at its pen's width.
+    if (pointWidths.size() == path.elementCount()) {
+        QJsonArray widths;
+        for (qreal width : pointWidths)
+            widths.append(std::round(width * 100) / 100);
+        record.insert(QLatin1String("penWidths"), widths);
+    }
     return record;
+}
+
+// The widths along a stroke of count points, or none when the list does not fit the points or
+// holds anything but widths a pen could draw.
+QList<qreal> pointWidthsFromRecord(const QJsonValue &value, qsizetype count)
+{
+    const QJsonArray array = value.toArray();
+    if (array.isEmpty() || array.size() != count)
+        return {};
+    QList<qreal> widths;
+    widths.reserve(count);
+    for (const QJsonValue &element : array) {
+        const double width = element.toDouble(-1);
+        if (!element.isDouble() || !(width > 0) || width > maxPointWidth)
+            return {};
+        widths.append(width);
+    }
+    return widths;
 }
 
 QJsonObject arrowRecord(const QGraphicsLineItem *arrow)
@@ -147,6 +177,7 @@ QGraphicsItem *strokeFromRecord(const QJsonObject &record)
     }
 
     auto *stroke = new FreeDrawItem;
+    stroke->setPointWidths(pointWidthsFromRecord(record.value(QLatin1String("penWidths")), path.elementCount()));
     stroke->updatePath(path);
     stroke->setColor(QColor::fromString(record.value(QLatin1String("penColor")).toString()));
     stroke->setWidth(record.value(QLatin1String("penWidth")).toInt());
@@ -191,7 +222,8 @@ QJsonObject boardItemRecord(const QGraphicsItem *item)
         // A drawn stroke keeps its current path itself; the toolkit's copy may be older.
         const auto *pathItem = static_cast<const QGraphicsPathItem *>(item);
         const auto *stroke = dynamic_cast<const FreeDrawItem *>(item);
-        return strokeRecord(stroke ? stroke->path() : pathItem->path(), pathItem->pen());
+        return strokeRecord(stroke ? stroke->path() : pathItem->path(), pathItem->pen(),
+                            stroke ? stroke->pointWidths() : QList<qreal>());
     }
     case QGraphicsLineItem::Type:
         return arrowRecord(static_cast<const QGraphicsLineItem *>(item));
