@@ -9,6 +9,7 @@
 #include "board/items/resizablepixmapitem.h"
 #include "board/pictureintake.h"
 #include "board/tabletinput.h"
+#include "board/touchinput.h"
 #include "board/viewpan.h"
 #include "board/viewzoom.h"
 #include "board/zoomfigure.h"
@@ -59,6 +60,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     , pan(nullptr)
     , zoomFigure(nullptr)
     , tablet(nullptr)
+    , touch(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -92,6 +94,7 @@ BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
     zoomFigure->move(ui->MainPanel->geometry().right() + 1 + zoomFigureGap, ui->MainPanel->y());
     connect(zoom, &ViewZoom::zoomChanged, zoomFigure, &ZoomFigure::showZoom);
     tablet = new TabletInput(ui->PizarraMain, scene, tools, this);
+    touch = new TouchInput(ui->PizarraMain, tools, zoom, pan, tablet->penPresence(), this);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));

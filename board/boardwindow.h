@@ -19,6 +19,7 @@ class QGraphicsScene;
 class QCloseEvent;
 class QKeyEvent;
 class TabletInput;
+class TouchInput;
 class ViewPan;
 class ViewZoom;
 class ZoomFigure;
@@ -115,8 +116,9 @@ private:
     ViewZoom *zoom;
     ViewPan *pan;
     ZoomFigure *zoomFigure;
-    // The pen tablet's strokes and eraser.
+    // The pen tablet's strokes and eraser, and the fingers on the board.
     TabletInput *tablet;
+    TouchInput *touch;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);
