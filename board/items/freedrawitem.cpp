@@ -176,6 +176,9 @@ QRectF FreeDrawItem::boundingRect() const
     const qreal reach = paintReach();
     if (indexed && reach >= 0 && strokePath.elementCount() >= 2)
         return pointBounds.adjusted(-reach, -reach, reach, reach);
+    // The toolkit's bounds know only the pen's width, not the widest point.
+    if (hasPressure())
+        return strokePath.controlPointRect().adjusted(-reach, -reach, reach, reach);
     if (!toolkitPathBehind)
         return QGraphicsPathItem::boundingRect();
     const qreal width = pen().style() == Qt::NoPen ? 0 : pen().widthF();
