@@ -3,6 +3,7 @@
 #include "bench/heavyboard.h"
 #include "bench/plainreference.h"
 #include "bench/processstartup.h"
+#include "bench/viewinputbench.h"
 
 #include "board/boardwindow.h"
 #include "board/items/resizablepixmapitem.h"
@@ -687,10 +688,11 @@ void printRowsForParent()
 }
 
 // Timed per move or until painted, in one process each: run three times.
-const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant"};
+const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant",
+                                   "pressure10", "zoom", "pan"};
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
-                               "undo", "file", "giant", "memory", "photos", "huge"};
+                               "undo", "file", "giant", "memory", "photos", "huge", "pressure10", "zoom", "pan"};
 
 // The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
 constexpr int tenTimes = 10;
@@ -728,6 +730,12 @@ void runCase(const QString &name, const QString &benchDir)
         photoBoard(files.path());
     else if (name == QLatin1String("huge"))
         hugePictureBoard(files.path());
+    else if (name == QLatin1String("pressure10") || name == QLatin1String("zoom") || name == QLatin1String("pan")) {
+        const ViewInputRow row = name == QLatin1String("zoom") ? zoomStepRow()
+                               : name == QLatin1String("pan")  ? panStepRow()
+                                                               : pressurePenRow(tenTimes);
+        report({row.name, row.ours, row.reference, row.target});
+    }
     printRowsForParent();
 }
 

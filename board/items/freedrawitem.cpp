@@ -138,9 +138,13 @@ void FreeDrawItem::setPointWidths(const QList<qreal> &newWidths)
     // The bounds reach as far as the widest point; the scene learns of a wider reach first.
     if (widest > widestPoint || newWidths.isEmpty() != widths.isEmpty())
         prepareGeometryChange();
+    // A pen adding a point repaints only its new segment, as the path that follows says; any
+    // other change of the widths shows on the whole stroke.
+    const bool onlyAdded = drawing && newWidths.size() > widths.size();
     widths = newWidths;
     widestPoint = widest;
-    update();
+    if (!onlyAdded)
+        update();
 }
 
 QColor FreeDrawItem::getColor() const
