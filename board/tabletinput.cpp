@@ -90,7 +90,7 @@ bool TabletInput::tabletEvent(QTabletEvent *event)
             emit gestureStarted();
             eraseStart = point;
             erase(point, false);
-        } else if (tools->mode() == ToolMode::Pen) {
+        } else if (tools->mode() == ToolMode::Pen && !itemTakesPress(event->position().toPoint())) {
             stroke = Stroke::Drawing;
             emit gestureStarted();
             currentPath = QPainterPath(point);
@@ -150,6 +150,15 @@ bool TabletInput::tabletEvent(QTabletEvent *event)
         break;
     }
     return false;
+}
+
+bool TabletInput::itemTakesPress(QPoint viewportPos) const
+{
+    // As with the mouse, a press on a note, a line or a picture goes to that item in every tool.
+    const QList<QGraphicsItem *> found = view->items(viewportPos);
+    return std::any_of(found.begin(), found.end(), [](const QGraphicsItem *item) {
+        return item->acceptedMouseButtons().testFlag(Qt::LeftButton) && item->isEnabled();
+    });
 }
 
 void TabletInput::addSample(const QPointF &point, qreal pressure)

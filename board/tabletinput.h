@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPainterPath>
+#include <QPoint>
 #include <QPointF>
 
 class DrawingTools;
@@ -56,6 +57,7 @@ protected:
 
 private:
     bool tabletEvent(QTabletEvent *event);
+    bool itemTakesPress(QPoint viewportPos) const;
     void addSample(const QPointF &point, qreal pressure);
     void erase(const QPointF &point, bool click);
     void finish();

@@ -216,8 +216,9 @@ void tst_TabletInput::otherToolsTakeThePenAsAMouse()
     QVERIFY(d->itemsOf<StickyNoteItem>().isEmpty());
     d->clickAt(openBoard);
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 1);
-    // A hover is no stroke either.
+    // A hover is no stroke either, and a press on a note goes to the note with the pen tool too.
     d->click("ModoLapiz");
+    QVERIFY(!tablet(QEvent::TabletPress, openBoard + QPoint(20, 20), 0.5, pen.get()));
     QVERIFY(!tablet(QEvent::TabletMove, openBoard + QPoint(10, 10), 0, pen.get()));
     QVERIFY(d->itemsOf<FreeDrawItem>().isEmpty());
 }
