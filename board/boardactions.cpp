@@ -4,6 +4,7 @@
 #include "board/boardexchange.h"
 #include "board/drawingtools.h"
 #include "board/items/boarditem.h"
+#include "board/tabletinput.h"
 #include "board/viewzoom.h"
 #include "board/zoomfigure.h"
 
@@ -118,6 +119,10 @@ void BoardWindow::stepBack()
 {
     // One thing per press, the nearest first: the drag under way, the text being written, the
     // selection, and last the presentation.
+    if (tablet->strokeInProgress()) {
+        tablet->cancelStroke();
+        return;
+    }
     if (tools->gestureInProgress() || scene->mouseGrabberItem()) {
         if (QGraphicsItem *grabber = scene->mouseGrabberItem())
             grabber->ungrabMouse();

@@ -193,6 +193,12 @@ void TabletInput::erase(const QPointF &point, bool click)
     }
 }
 
+void TabletInput::cancelStroke()
+{
+    if (stroke != Stroke::None)
+        finish();
+}
+
 void TabletInput::finish()
 {
     const bool drew = stroke == Stroke::Drawing;

@@ -43,6 +43,10 @@ public:
 
     TabletInput(QGraphicsView *view, QGraphicsScene *scene, DrawingTools *tools, QObject *parent = nullptr);
 
+    bool strokeInProgress() const { return stroke != Stroke::None; }
+    // Ends the pen's stroke or erasing where it is; the rest of it, until the pen lifts, does nothing.
+    void cancelStroke();
+
     // Whether the pen is near the screen, for the touches to ask.
     const PenPresence &penPresence() const { return presence; }
 

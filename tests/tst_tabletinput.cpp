@@ -37,6 +37,7 @@ private slots:
     void pressureIsSmoothed();
     void penDrawsWithPressure();
     void strokeEnds();
+    void escapeEndsThePenStroke();
     void tapKeepsADot();
     void mouseStrokeHasNoWidths();
     void otherToolsTakeThePenAsAMouse();
@@ -186,6 +187,21 @@ void tst_TabletInput::strokeEnds()
     QVERIFY(drawn->hasPressure());
     QCOMPARE(drawn->pointWidths().at(2), drawn->pointWidths().at(1));
     QVERIFY(drawn->pointWidths().at(1) > drawn->pointWidths().at(0));
+}
+
+void tst_TabletInput::escapeEndsThePenStroke()
+{
+    d->click("ModoLapiz");
+    QVERIFY(tablet(QEvent::TabletPress, openBoard, 0.5, pen.get()));
+    QVERIFY(tablet(QEvent::TabletMove, openBoard + QPoint(30, 0), 0.5, pen.get()));
+    QTest::keyClick(d->board->windowHandle(), Qt::Key_Escape);
+    // The rest until the pen lifts is left to the mouse, which has no stroke to add to.
+    QVERIFY(!tablet(QEvent::TabletMove, openBoard + QPoint(60, 30), 0.5, pen.get()));
+    QVERIFY(!tablet(QEvent::TabletRelease, openBoard + QPoint(60, 30), 0, pen.get()));
+    const QList<FreeDrawItem *> strokes = d->itemsOf<FreeDrawItem>();
+    QCOMPARE(strokes.size(), 1);
+    QCOMPARE(strokes.constFirst()->path().elementCount(), 2);
+    QVERIFY(strokes.constFirst()->hasPressure());
 }
 
 void tst_TabletInput::tapKeepsADot()
