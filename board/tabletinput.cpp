@@ -62,6 +62,14 @@ bool TabletInput::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TabletLeaveProximity:
         presence.penGone();
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        // Mouse events that a system makes of the pen as well would draw the stroke twice.
+        if (watched == viewport && stroke != Stroke::None)
+            return true;
+        break;
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:

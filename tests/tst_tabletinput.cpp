@@ -37,6 +37,7 @@ private slots:
     void pressureIsSmoothed();
     void penDrawsWithPressure();
     void strokeEnds();
+    void mouseEchoOfThePenIsIgnored();
     void escapeEndsThePenStroke();
     void tapKeepsADot();
     void mouseStrokeHasNoWidths();
@@ -187,6 +188,21 @@ void tst_TabletInput::strokeEnds()
     QVERIFY(drawn->hasPressure());
     QCOMPARE(drawn->pointWidths().at(2), drawn->pointWidths().at(1));
     QVERIFY(drawn->pointWidths().at(1) > drawn->pointWidths().at(0));
+}
+
+void tst_TabletInput::mouseEchoOfThePenIsIgnored()
+{
+    d->click("ModoLapiz");
+    QVERIFY(tablet(QEvent::TabletPress, openBoard, 0.5, pen.get()));
+    // Some systems send the pen's moves as mouse events too.
+    d->press(openBoard);
+    QVERIFY(tablet(QEvent::TabletMove, openBoard + QPoint(30, 0), 0.5, pen.get()));
+    d->move(openBoard + QPoint(30, 0));
+    QVERIFY(tablet(QEvent::TabletRelease, openBoard + QPoint(30, 0), 0, pen.get()));
+    d->release(openBoard + QPoint(30, 0));
+    const QList<FreeDrawItem *> strokes = d->itemsOf<FreeDrawItem>();
+    QCOMPARE(strokes.size(), 1);
+    QVERIFY(strokes.constFirst()->hasPressure());
 }
 
 void tst_TabletInput::escapeEndsThePenStroke()
