@@ -3,6 +3,7 @@
 #include "bench/heavyboard.h"
 #include "bench/plainreference.h"
 #include "bench/processstartup.h"
+#include "bench/viewinputbench.h"
 
 #include "board/boardexchange.h"
 #include "board/boardexport.h"
@@ -1037,13 +1038,14 @@ void dropPhotos(const QString &folder)
     report({QStringLiteral("drop of 8 photos, GUI thread's longest pause"), median(pauses), serial, 0.1});
 }
 
-const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant"};
+const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant",
+                                   "pressure10", "zoom", "pan"};
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
                                "undo", "file", "giant", "memory", "photos", "huge", "flood", "flood10",
                                "floodmax", "floodmax-lines", "floodmax-strokes",
                                "itemcost", "export", "drop",
-                               "recovery"};
+                               "recovery", "pressure10", "zoom", "pan"};
 
 // The full board ten times over: 5,000 notes and 5,000 strokes, the same four pictures.
 constexpr int tenTimes = 10;
@@ -1100,6 +1102,12 @@ void runCase(const QString &name, const QString &benchDir)
         itemCosts(files.path());
     else if (name == QLatin1String("recovery"))
         recoveryCopies(files.path());
+    else if (name == QLatin1String("pressure10") || name == QLatin1String("zoom") || name == QLatin1String("pan")) {
+        const ViewInputRow row = name == QLatin1String("zoom") ? zoomStepRow()
+                               : name == QLatin1String("pan")  ? panStepRow()
+                                                               : pressurePenRow(tenTimes);
+        report({row.name, row.ours, row.reference, row.target});
+    }
     printRowsForParent();
 }
 

@@ -9,6 +9,11 @@
 #include "board/items/resizablepixmapitem.h"
 #include "board/pictureintake.h"
 #include "board/recoverykeeper.h"
+#include "board/tabletinput.h"
+#include "board/touchinput.h"
+#include "board/viewpan.h"
+#include "board/viewzoom.h"
+#include "board/zoomfigure.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
@@ -21,6 +26,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+
+namespace {
+
+// Between the name panel and the zoom figure beside it.
+constexpr int zoomFigureGap = 5;
+
+} // namespace
 
 QString boardClockText(const QLocale &locale, const QDateTime &time)
 {
@@ -45,6 +57,11 @@ BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     , history(nullptr)
     , exchange(nullptr)
     , recovery(nullptr)
+    , zoom(nullptr)
+    , pan(nullptr)
+    , zoomFigure(nullptr)
+    , tablet(nullptr)
+    , touch(nullptr)
 {
     ui->setupUi(this);
     ui->AdviseFS->hide();
@@ -83,6 +100,13 @@ BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
         details.name = currentFilePath.isEmpty() ? QStringLiteral("Pizarra1.tbrx") : QFileInfo(currentFilePath).fileName();
         return details;
     }, this);
+    zoom = new ViewZoom(ui->PizarraMain, this);
+    pan = new ViewPan(ui->PizarraMain, this, this);
+    zoomFigure = new ZoomFigure(ui->centralwidget);
+    zoomFigure->move(ui->MainPanel->geometry().right() + 1 + zoomFigureGap, ui->MainPanel->y());
+    connect(zoom, &ViewZoom::zoomChanged, zoomFigure, &ZoomFigure::showZoom);
+    tablet = new TabletInput(ui->PizarraMain, scene, tools, this);
+    touch = new TouchInput(ui->PizarraMain, tools, zoom, pan, tablet->penPresence(), this);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
@@ -118,6 +142,10 @@ BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     connect(ui->ModoRehacer, &QPushButton::clicked, this, &BoardWindow::redoMode);
     connect(ui->GuardarComo, &QPushButton::clicked, this, &BoardWindow::saveBoardAs);
     connect(ui->CloseBoardBtn, &QPushButton::clicked, this, &BoardWindow::closeBoard);
+    // Keys belong to the board: a clicked button must not keep the focus and take the space bar.
+    for (QPushButton *button : ui->centralwidget->findChildren<QPushButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
+    ui->Presentar->setFocusPolicy(Qt::NoFocus);
     createActions();
 
     connect(scene, &QGraphicsScene::sceneRectChanged, this, &BoardWindow::saveHistoryState);
@@ -127,6 +155,10 @@ BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
     connect(tools, &DrawingTools::gestureStarted, history, &BoardHistory::beginGesture);
     connect(tools, &DrawingTools::gestureEnded, history, &BoardHistory::endGesture);
     connect(tools, &DrawingTools::itemErased, this, [this] { setModified(true); });
+    // The pen's strokes and erasing count as the mouse's do.
+    connect(tablet, &TabletInput::gestureStarted, history, &BoardHistory::beginGesture);
+    connect(tablet, &TabletInput::gestureEnded, history, &BoardHistory::endGesture);
+    connect(tablet, &TabletInput::itemErased, tools, &DrawingTools::itemErased);
     // The baseline of a new, opened or left board is no change; every step after it is.
     connect(history, &BoardHistory::stepRecorded, this, [this] { setModified(true); });
     connect(history, &BoardHistory::stepRecorded, recovery, &RecoveryKeeper::boardChanged);

@@ -20,6 +20,11 @@ class QGraphicsItem;
 class QGraphicsScene;
 class QCloseEvent;
 class QKeyEvent;
+class TabletInput;
+class TouchInput;
+class ViewPan;
+class ViewZoom;
+class ZoomFigure;
 
 namespace Ui {
 class BoardWindow;
@@ -100,6 +105,10 @@ private:
     qint64 pictureRoom() const;
     // Every key of the board window, each once as an action with its key sequence.
     void createActions();
+    // Esc: ends the nearest thing under way, one per press.
+    void stepBack();
+    void selectAllItems();
+    void leavePresentation();
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();
@@ -125,6 +134,13 @@ private:
     bool saveAsksName = false;
     // Whether the recovery notice stands in for the unsaved marker.
     bool markedUnderNotice = false;
+    // The view's scale and its panning by hand; the figure shows the scale beside the name.
+    ViewZoom *zoom;
+    ViewPan *pan;
+    ZoomFigure *zoomFigure;
+    // The pen tablet's strokes and eraser, and the fingers on the board.
+    TabletInput *tablet;
+    TouchInput *touch;
 
     // Shows the snapshot that undo or redo stepped to, if any.
     void restoreSnapshot(const std::optional<BoardSnapshot> &snapshot);

@@ -1,6 +1,8 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/viewzoom.h"
+#include "board/zoomfigure.h"
 #include "ui/opacityfade.h"
 
 #include <QFontDatabase>
@@ -61,6 +63,9 @@ void BoardWindow::manejarPresentacion(int index)
     // the fitted board off centre on every screen smaller than the board.
     view->setSceneRect(scene->sceneRect());
     view->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+    // The whole board stays in sight while presenting; the zoom comes back on leaving.
+    zoom->setEnabled(false);
+    zoomFigure->hide();
 
     QWidget *reminder = ui->AdviseFS;
     QGraphicsOpacityEffect *reminderOpacity = opacityEffectOf(reminder);
@@ -75,41 +80,49 @@ void BoardWindow::manejarPresentacion(int index)
 
 void BoardWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (isPresenting && event->key() == Qt::Key_Escape) {
-        isPresenting = false;
-        ui->AdviseFS->hide();
-
-        setWindowFlags(windowFlags() & ~Qt::FramelessWindowHint);
-        showNormal();
-        setFixedSize(normalWindowSize);
-        // Centred with its frame, as the user sees it; move() places the frame's corner.
-        QRect frame = frameGeometry();
-        frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
-        move(frame.topLeft());
-
-        QGraphicsView *view = ui->PizarraMain;
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scene->setSceneRect(boardRect);
-        view->resize(normalWindowSize);
-        view->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
-
-        ui->ToolPanel->move(10, 188);
-        ui->ExitPanel->move(10, 655);
-        ui->MainPanel->move(10, 10);
-        ui->AccountPanel->move(990, 10);
-        ui->SharePanel->move(950, 10);
-        ui->DateTimePanel->move(990, 655);
-
-        setCursorMode();
-        // Back to the placeholder "Presentar..."; the index change of -1 is ignored above.
-        ui->Presentar->setCurrentIndex(-1);
-
-        // New window flags leave the window unstyled until the style sheet is set anew.
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
-        setStyleSheet(styleSheet());
-
-        restoreViewPlacement(*ui->PizarraMain, viewBeforePresenting);
-    }
+    // Esc is the window's shortcut (stepBack()); a key sent here directly still leaves.
+    if (isPresenting && event->key() == Qt::Key_Escape)
+        leavePresentation();
     QMainWindow::keyPressEvent(event);
+}
+
+void BoardWindow::leavePresentation()
+{
+    isPresenting = false;
+    ui->AdviseFS->hide();
+
+    setWindowFlags(windowFlags() & ~Qt::FramelessWindowHint);
+    showNormal();
+    setFixedSize(normalWindowSize);
+    // Centred with its frame, as the user sees it; move() places the frame's corner.
+    QRect frame = frameGeometry();
+    frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
+    move(frame.topLeft());
+
+    QGraphicsView *view = ui->PizarraMain;
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scene->setSceneRect(boardRect);
+    view->resize(normalWindowSize);
+    view->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+
+    ui->ToolPanel->move(10, 188);
+    ui->ExitPanel->move(10, 655);
+    ui->MainPanel->move(10, 10);
+    ui->AccountPanel->move(990, 10);
+    ui->SharePanel->move(950, 10);
+    ui->DateTimePanel->move(990, 655);
+
+    setCursorMode();
+    // Back to the placeholder "Presentar..."; the index change of -1 is ignored above.
+    ui->Presentar->setCurrentIndex(-1);
+
+    // New window flags leave the window unstyled until the style sheet is set anew.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Montserrat-Regular.ttf"));
+    setStyleSheet(styleSheet());
+
+    restoreViewPlacement(*ui->PizarraMain, viewBeforePresenting);
+    zoom->setEnabled(true);
+    zoom->refresh();
+    zoomFigure->show();
 }

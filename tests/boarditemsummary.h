@@ -34,7 +34,14 @@ inline QString boardItemSummary(const QGraphicsItem *item)
                            .arg(element.isMoveTo() ? QLatin1Char('M') : QLatin1Char('L'))
                            .arg(number(element.x), number(element.y));
         }
-        return summary + QStringLiteral(" %1 %2").arg(colour(stroke->pen().color())).arg(stroke->pen().width());
+        summary += QStringLiteral(" %1 %2").arg(colour(stroke->pen().color())).arg(stroke->pen().width());
+        if (!stroke->pointWidths().isEmpty()) {
+            QStringList widths;
+            for (qreal width : stroke->pointWidths())
+                widths << number(width);
+            summary += QStringLiteral(" widths ") + widths.join(QLatin1Char(','));
+        }
+        return summary;
     }
     if (const auto *arrow = dynamic_cast<const ArrowLineItem *>(item)) {
         const QLineF line = arrow->line();

@@ -66,6 +66,15 @@ void buildGoldenBoard(QGraphicsScene &scene)
     stroke->setWidth(4);
     scene.addItem(stroke);
 
+    // A pen's stroke, its width following the pressure.
+    auto *pressed = new FreeDrawItem;
+    QPainterPath pressedPath(QPointF(800, 600));
+    pressedPath.lineTo(820, 610);
+    pressedPath.lineTo(850, 605);
+    pressed->setPointWidths({0.6, 1.85, 3});
+    pressed->updatePath(pressedPath);
+    scene.addItem(pressed);
+
     auto *click = new FreeDrawItem;
     click->updatePath(QPainterPath(QPointF(50, 50)));
     scene.addItem(click);
@@ -80,6 +89,7 @@ void buildGoldenBoard(QGraphicsScene &scene)
 // The golden board as the reader rebuilds it, topmost first.
 const QStringList goldenSummaries = {
     "z3 (0,0) arrow (440,125)-(740,275) #ff0000 9 square cap",
+    "z2 (0,0) freedraw M800,600 L820,610 L850,605 #000000 2 widths 0.6,1.85,3",
     "z2 (0,0) freedraw M300,300 L310.5,305.25 L320,330 #1e90ff 4",
     "z1 (150.5,160) postit color 0 \"Agregar texto...\"",
     "z1 (100,120) postit color 3 \"Plan de clase\nsegunda línea\"",
@@ -313,6 +323,25 @@ void tst_BoardDocument::readRecord_data()
     QTest::newRow("path elements that are not objects")
         << QByteArray(R"({"type":"freedraw","path":[1,"a",{"x":4,"y":5,"type":1}],"penColor":"#000000","penWidth":2})")
         << "z2 (0,0) freedraw M0,0 L4,5 #000000 2";
+    const QByteArray pressedPath = R"("path":[{"x":1,"y":2,"type":0},{"x":3,"y":4,"type":1},{"x":5,"y":4,"type":1}],"penColor":"#000000","penWidth":2)";
+    QTest::newRow("widths along the stroke")
+        << QByteArray(R"({"type":"freedraw",)" + pressedPath + R"(,"penWidths":[0.6,1.25,3]})")
+        << "z2 (0,0) freedraw M1,2 L3,4 L5,4 #000000 2 widths 0.6,1.25,3";
+    const QList<std::pair<const char *, QByteArray>> hostileWidths = {
+        {"widths longer than the points", "[1,2,3,4]"},
+        {"widths shorter than the points", "[1,2]"},
+        {"widths with a string", R"([1,"2",3])"},
+        {"widths with null", "[1,null,3]"},
+        {"widths with zero", "[1,0,3]"},
+        {"widths negative", "[1,-2,3]"},
+        {"widths huge", "[1,1e308,3]"},
+        {"widths not a list", "2"},
+        {"widths as an object", R"({"0":1})"},
+    };
+    for (const auto &[name, widths] : hostileWidths) {
+        QTest::newRow(name) << QByteArray(R"({"type":"freedraw",)" + pressedPath + R"(,"penWidths":)" + widths + "}")
+                            << "z2 (0,0) freedraw M1,2 L3,4 L5,4 #000000 2";
+    }
     QTest::newRow("stroke without a path")
         << QByteArray(R"({"type":"freedraw","penColor":"#000000","penWidth":2})")
         << "z2 (0,0) freedraw #000000 2";

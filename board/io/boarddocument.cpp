@@ -16,12 +16,16 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <cmath>
+
 namespace {
 
 constexpr qreal imageZ = 0.0;
 constexpr qreal noteZ = 1.0;
 constexpr qreal strokeZ = 2.0;
 constexpr qreal arrowZ = 3.0;
+// Widths along a stroke beyond this are no pen's: such a list is not read.
+constexpr double maxPointWidth = 1000;
 
 QJsonObject noteRecord(const QPointF &pos, const QString &text, StickyNoteItem::NoteColor color)
 {
@@ -34,7 +38,7 @@ QJsonObject noteRecord(const QPointF &pos, const QString &text, StickyNoteItem::
     return record;
 }
 
-QJsonObject strokeRecord(const QPainterPath &path, const QColor &color, int width)
+QJsonObject strokeRecord(const QPainterPath &path, const QColor &color, int width, const QList<qreal> &pointWidths)
 {
     // A click without a move leaves a lone move-to, which draws nothing.
     if (path.isEmpty())
@@ -55,7 +59,33 @@ QJsonObject strokeRecord(const QPainterPath &path, const QColor &color, int widt
     record.insert(QLatin1String("path"), elements);
     record.insert(QLatin1String("penColor"), color.name(QColor::HexRgb));
     record.insert(QLatin1String("penWidth"), width);
+    // Beside the points, not in them: a reader that does not know the member still draws the
+    // stroke at its pen's width.
+    if (pointWidths.size() == path.elementCount()) {
+        QJsonArray widths;
+        for (qreal pointWidth : pointWidths)
+            widths.append(std::round(pointWidth * 100) / 100);
+        record.insert(QLatin1String("penWidths"), widths);
+    }
     return record;
+}
+
+// The widths along a stroke of count points, or none when the list does not fit the points or
+// holds anything but widths a pen could draw.
+QList<qreal> pointWidthsFromRecord(const QJsonValue &value, qsizetype count)
+{
+    const QJsonArray array = value.toArray();
+    if (array.isEmpty() || array.size() != count)
+        return {};
+    QList<qreal> widths;
+    widths.reserve(count);
+    for (const QJsonValue &element : array) {
+        const double width = element.toDouble(-1);
+        if (!element.isDouble() || !(width > 0) || width > maxPointWidth)
+            return {};
+        widths.append(width);
+    }
+    return widths;
 }
 
 QJsonObject arrowRecord(const QLineF &itemLine, const QPointF &pos, const QColor &color, int width)
@@ -147,6 +177,7 @@ QGraphicsItem *strokeFromRecord(const QJsonObject &record)
     }
 
     auto *stroke = new FreeDrawItem;
+    stroke->setPointWidths(pointWidthsFromRecord(record.value(QLatin1String("penWidths")), path.elementCount()));
     stroke->updatePath(path);
     stroke->setColor(QColor::fromString(record.value(QLatin1String("penColor")).toString()));
     stroke->setWidth(record.value(QLatin1String("penWidth")).toInt());
@@ -192,7 +223,8 @@ QJsonObject boardItemRecord(const QGraphicsItem *item)
         const auto *pathItem = static_cast<const QGraphicsPathItem *>(item);
         const auto *stroke = dynamic_cast<const FreeDrawItem *>(item);
         return strokeRecord(stroke ? stroke->path() : pathItem->path(), pathItem->pen().color(),
-                            pathItem->pen().width());
+                            pathItem->pen().width(),
+                            stroke ? stroke->pointWidths() : QList<qreal>());
     }
     case QGraphicsLineItem::Type: {
         const auto *arrow = static_cast<const QGraphicsLineItem *>(item);
@@ -214,7 +246,7 @@ QJsonObject boardItemRecord(const ItemState &state, const QString &imageData)
         return noteRecord(state.pos, state.text, state.data.value<StickyNoteItem::NoteColor>());
     case BoardItemKind::Stroke: {
         const StrokeRecord stroke = state.data.value<StrokeRecord>();
-        return strokeRecord(stroke.first, stroke.second, state.penWidth);
+        return strokeRecord(stroke.first, stroke.second, state.penWidth, state.pointWidths);
     }
     case BoardItemKind::Line:
         return arrowRecord(state.data.value<QLineF>(), state.pos, state.penColor, state.penWidth);

@@ -78,6 +78,7 @@ const KindRecords kindRecords[] = {
          ItemState state{QString(), stroke->pos(),
                          QVariant::fromValue(StrokeRecord(stroke->path(), stroke->getColor()))};
          state.penWidth = stroke->pen().width();
+         state.pointWidths = stroke->pointWidths();
          return state;
      },
      [](const QGraphicsItem *item, const ItemState &record) {
@@ -85,18 +86,20 @@ const KindRecords kindRecords[] = {
          const StrokeRecord *held = heldValue<StrokeRecord>(record.data);
          // A path shared with the record compares without being walked.
          return held && held->second == stroke->getColor() && record.penWidth == stroke->pen().width()
-             && held->first == stroke->path();
+             && record.pointWidths == stroke->pointWidths() && held->first == stroke->path();
      },
      [](const ItemState &a, const ItemState &b) {
          const StrokeRecord *x = heldValue<StrokeRecord>(a.data);
          const StrokeRecord *y = heldValue<StrokeRecord>(b.data);
          if (!x || !y)
              return !x && !y;
-         return a.penWidth == b.penWidth && x->second == y->second && x->first == y->first;
+         return a.penWidth == b.penWidth && x->second == y->second && a.pointWidths == b.pointWidths
+             && x->first == y->first;
      },
      [](const ItemState &state) -> QGraphicsItem * {
          auto *stroke = new FreeDrawItem(nullptr);
          const StrokeRecord record = state.data.value<StrokeRecord>();
+         stroke->setPointWidths(state.pointWidths);
          stroke->updatePath(record.first);
          stroke->setColor(record.second);
          stroke->setWidth(state.penWidth);

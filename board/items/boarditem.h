@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsItem>
+#include <QList>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -36,6 +37,8 @@ struct ItemState
     QColor penColor;
     // A line's or a stroke's pen width.
     int penWidth = 0;
+    // A stroke's widths along its points, drawn with a pen's pressure; empty for a mouse's stroke.
+    QList<qreal> pointWidths;
 };
 
 // What a stroke's data holds: its path and its pen colour.

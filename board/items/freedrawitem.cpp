@@ -130,6 +130,23 @@ bool FreeDrawItem::growInPlace(const QPainterPath &path, int oldCount, bool canI
     return true;
 }
 
+void FreeDrawItem::setPointWidths(const QList<qreal> &newWidths)
+{
+    qreal widest = 0;
+    for (qreal width : newWidths)
+        widest = qMax(widest, width);
+    // The bounds reach as far as the widest point; the scene learns of a wider reach first.
+    if (widest > widestPoint || newWidths.isEmpty() != widths.isEmpty())
+        prepareGeometryChange();
+    // A pen adding a point repaints only its new segment, as the path that follows says; any
+    // other change of the widths shows on the whole stroke.
+    const bool onlyAdded = drawing && newWidths.size() > widths.size();
+    widths = newWidths;
+    widestPoint = widest;
+    if (!onlyAdded)
+        update();
+}
+
 QColor FreeDrawItem::getColor() const
 {
     return currentPen.color();
@@ -145,6 +162,9 @@ QVariant FreeDrawItem::itemChange(GraphicsItemChange change, const QVariant &val
 qreal FreeDrawItem::paintReach() const
 {
     const QPen &p = pen();
+    // Pressure segments are drawn with round caps, each within half its own width.
+    if (hasPressure())
+        return widestPoint / 2 + 0.5;
     if (p.isCosmetic() || p.widthF() <= 0 || p.joinStyle() == Qt::MiterJoin || p.joinStyle() == Qt::SvgMiterJoin)
         return -1;
     // A round or bevelled join stays within half the width of its point; a square cap reaches
@@ -160,6 +180,9 @@ QRectF FreeDrawItem::boundingRect() const
     const qreal reach = paintReach();
     if (indexed && reach >= 0 && strokePath.elementCount() >= 2)
         return pointBounds.adjusted(-reach, -reach, reach, reach);
+    // The toolkit's bounds know only the pen's width, not the widest point.
+    if (hasPressure())
+        return strokePath.controlPointRect().adjusted(-reach, -reach, reach, reach);
     if (!toolkitPathBehind)
         return QGraphicsPathItem::boundingRect();
     const qreal width = pen().style() == Qt::NoPen ? 0 : pen().widthF();
@@ -168,10 +191,20 @@ QRectF FreeDrawItem::boundingRect() const
 
 QPainterPath FreeDrawItem::shape() const
 {
+    const QPen &p = pen();
+    if (hasPressure()) {
+        // The eraser takes the stroke where its widest point would reach.
+        QPainterPathStroker stroker;
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        stroker.setWidth(qMax(widestPoint, 0.00000001));
+        QPainterPath outline = stroker.createStroke(strokePath);
+        outline.addPath(strokePath);
+        return outline;
+    }
     if (!toolkitPathBehind)
         return QGraphicsPathItem::shape();
     // The toolkit's own outline, made from the current path.
-    const QPen &p = pen();
     if (strokePath.isEmpty() || p.style() == Qt::NoPen)
         return strokePath;
     QPainterPathStroker stroker;
@@ -187,6 +220,10 @@ QPainterPath FreeDrawItem::shape() const
 
 void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
+    if (hasPressure()) {
+        paintWithPressure(painter, visiblePart(painter, boundingRect()));
+        return;
+    }
     // Runs of segments painted one by one overlap where they meet; that is only invisible for
     // an opaque pen without a fill.
     const qreal reach = paintReach();
@@ -215,4 +252,30 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         raster.paint(painter, strokePath, index, stroke, bounds, area, reach, StrokeTileBudget::of(scene()));
     else
         index.paint(painter, strokePath, area, reach);
+}
+
+void FreeDrawItem::paintWithPressure(QPainter *painter, const QRectF &area) const
+{
+    if (area.isEmpty())
+        return;
+    QPen segmentPen = pen();
+    segmentPen.setCapStyle(Qt::RoundCap);
+    segmentPen.setJoinStyle(Qt::RoundJoin);
+    painter->setBrush(Qt::NoBrush);
+    const int count = strokePath.elementCount();
+    for (int i = 1; i < count; ++i) {
+        const QPainterPath::Element to = strokePath.elementAt(i);
+        if (to.isMoveTo())
+            continue;
+        const QPainterPath::Element from = strokePath.elementAt(i - 1);
+        const qreal width = (widths.at(i - 1) + widths.at(i)) / 2;
+        const qreal reach = width / 2 + 0.5;
+        const QRectF segment = QRectF(QPointF(from.x, from.y), QPointF(to.x, to.y)).normalized()
+                                   .adjusted(-reach, -reach, reach, reach);
+        if (!segment.intersects(area))
+            continue;
+        segmentPen.setWidthF(width);
+        painter->setPen(segmentPen);
+        painter->drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+    }
 }

@@ -19,6 +19,13 @@ public:
     void setWidth(int width);
     void updatePath(const QPainterPath &path);
     QColor getColor() const;
+    // A pen's pressure along the stroke: one width per path element, each the width of the
+    // stroke at that point. Left empty for a stroke drawn at the pen's one width (a mouse's).
+    // Set before the path that they go with; a list that does not match the path is not drawn.
+    void setPointWidths(const QList<qreal> &widths);
+    const QList<qreal> &pointWidths() const { return widths; }
+    // Whether the stroke is drawn with its point widths rather than its pen's width.
+    bool hasPressure() const { return !widths.isEmpty() && widths.size() == strokePath.elementCount(); }
     // The stroke's path. While the pen draws it, the toolkit's own copy (QGraphicsPathItem::path())
     // is left behind, so that a new segment does not repaint the whole stroke: read it here.
     QPainterPath path() const { return strokePath; }
@@ -51,7 +58,12 @@ private:
     // which would repaint the whole stroke; false when the path has to be set the usual way.
     bool growInPlace(const QPainterPath &path, int oldCount, bool canIndex);
 
+    // Each segment at the mean of its two ends' widths, with round caps, so that they meet smoothly.
+    void paintWithPressure(QPainter *painter, const QRectF &area) const;
+
     QPen currentPen;
+    QList<qreal> widths;
+    qreal widestPoint = 0;
     StrokeIndex index;
     StrokeRaster raster;
     bool indexed = false;
