@@ -237,6 +237,9 @@ bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
 
 void BoardWindow::switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor)
 {
+    // Picking a tool ends the writing in a note, as clicking a button did while buttons took focus.
+    if (QGraphicsItem *writing = scene->focusItem())
+        writing->clearFocus();
     tools->setMode(mode);
     setWindowTitle(title);
     ui->PizarraMain->setCursor(cursor);

@@ -111,7 +111,7 @@ void tst_TouchInput::oneFingerDrawsOnce()
     QCOMPARE(path.elementCount(), 3);
     QCOMPARE(d->viewportPoint(path.elementAt(0)), openBoard);
     QCOMPARE(d->viewportPoint(path.elementAt(2)), openBoard + QPoint(60, 40));
-    QVERIFY(d->inCursorTool());
+    QVERIFY(d->button("ModoLapiz")->isChecked());
 }
 
 void tst_TouchInput::oneFingerPlacesOneNote()

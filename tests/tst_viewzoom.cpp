@@ -293,13 +293,14 @@ void tst_ViewZoom::toolsLandUnderThePointer()
         break;
     }
     case Tool::Eraser: {
-        // Two pictures whose corners lie two pixels inside and two pixels outside the dragged rectangle.
+        // Two pictures whose corners lie two pixels inside the dragged rectangle and two pixels
+        // beyond the eraser's reach of six screen pixels around it.
         QPixmap square(40, 40);
         square.fill(Qt::darkGreen);
         auto *inside = new ResizablePixmapItem(square);
         auto *outside = new ResizablePixmapItem(square);
         inside->setPos(d->scenePoint(to - QPoint(2, 2)));
-        outside->setPos(d->scenePoint(to + QPoint(2, 2)));
+        outside->setPos(d->scenePoint(to + QPoint(8, 8)));
         d->scene()->addItem(inside);
         d->scene()->addItem(outside);
         d->click("ModoBorrador");
