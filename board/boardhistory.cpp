@@ -38,7 +38,8 @@ void BoardWindow::restoreSnapshot(const std::optional<BoardSnapshot> &snapshot)
     if (!snapshot)
         return;
     rebuildScene(*scene, *snapshot);
-    setModified(true);
+    // Back at the board as it was saved there is nothing to save.
+    setModified(!history->atSavedState());
 }
 
 void BoardWindow::clearHistory()

@@ -111,6 +111,7 @@ bool BoardWindow::saveToCurrentFile()
 
 void BoardWindow::showSaved()
 {
+    history->markSaved();
     // With a file and no changes the label shows just the file name.
     setModified(false);
 }
