@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QImageReader>
@@ -30,6 +32,14 @@ QString projectNameLabelText(const QString &filePath, bool modified)
     if (modified)
         text += QStringLiteral("* (Sin guardar)");
     return text;
+}
+
+QString projectNameLabelText(const QString &filePath, bool modified, const QFontMetrics &metrics, int width)
+{
+    const QString marker = modified ? QStringLiteral("* (Sin guardar)") : QString();
+    const QString name = metrics.elidedText(QFileInfo(filePath).fileName(), Qt::ElideMiddle,
+                                            qMax(0, width - metrics.horizontalAdvance(marker)));
+    return name + marker;
 }
 
 BoardWindow::BoardWindow(MainWindow *homeWindow, QWidget *parent)
@@ -127,7 +137,11 @@ void BoardWindow::updateProjectNameLabel()
     // An unsaved board keeps the label of its form until it has a file.
     if (currentFilePath.isEmpty())
         return;
-    ui->NombreProyectoTxt->setText(projectNameLabelText(currentFilePath, modified));
+    QLabel *label = ui->NombreProyectoTxt;
+    // The style sheet may give the label another font; it must be in place before measuring.
+    label->ensurePolished();
+    label->setText(projectNameLabelText(currentFilePath, modified, label->fontMetrics(),
+                                        label->contentsRect().width()));
 }
 
 bool BoardWindow::eventFilter(QObject *watched, QEvent *event)

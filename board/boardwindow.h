@@ -13,6 +13,7 @@
 class DrawingTools;
 class MainWindow;
 class QDateTime;
+class QFontMetrics;
 class QGraphicsItem;
 class QGraphicsScene;
 class QCloseEvent;
@@ -27,6 +28,8 @@ QString boardClockText(const QLocale &locale, const QDateTime &time);
 
 // The name label's text for a board saved at filePath, with the unsaved marker while modified.
 QString projectNameLabelText(const QString &filePath, bool modified);
+// The same fitted into width: a long file name loses characters from its middle, the marker none.
+QString projectNameLabelText(const QString &filePath, bool modified, const QFontMetrics &metrics, int width);
 
 // The board editor: one scene in one view, with floating panels for the tools and the board's name.
 class BoardWindow : public QMainWindow
