@@ -758,16 +758,8 @@ void tst_History::loadedNoteTextSurvivesUndo()
     d->click("ModoLapiz");
     d->drag(QPoint(900, 600), {QPoint(920, 610), QPoint(940, 640)});
     d->click("ModoDeshacer");
-    const auto withoutZ = [](QStringList summaries) {
-        for (QString &summary : summaries)
-            summary = summary.section(QLatin1Char(' '), 1);
-        return summaries;
-    };
-    QStringList restored = withoutZ(boardSummaries(*d->scene()));
-    QStringList expected = withoutZ(loaded);
-    // A rebuilt line has the board's own round cap; the file gave it the toolkit's default.
-    expected.replaceInStrings(QStringLiteral("square cap"), QStringLiteral("other cap"));
-    QCOMPARE(restored, expected);
+    // Read from the file or rebuilt by undo, the items are the same as drawn by hand.
+    QCOMPARE(boardSummaries(*d->scene()), loaded);
 }
 
 void tst_History::undoDuringNoteDragTakesBackTheDrag()

@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr qreal imageZ = 0.0;
-constexpr qreal noteZ = 1.0;
-constexpr qreal strokeZ = 2.0;
-constexpr qreal arrowZ = 3.0;
-
 QJsonObject noteRecord(const StickyNoteItem *note)
 {
     QJsonObject record;
@@ -126,7 +121,6 @@ QGraphicsItem *noteFromRecord(const QJsonObject &record)
     note->setText(truncatedNoteText(record.value(QLatin1String("text")).toString(), maxLoadedNoteTextLength));
     // Unknown colour numbers are kept as they are, so saving again loses nothing.
     note->setNoteColor(static_cast<StickyNoteItem::NoteColor>(record.value(QLatin1String("color")).toInt()));
-    note->setZValue(noteZ);
     return note;
 }
 
@@ -150,7 +144,6 @@ QGraphicsItem *strokeFromRecord(const QJsonObject &record)
     stroke->updatePath(path);
     stroke->setColor(QColor::fromString(record.value(QLatin1String("penColor")).toString()));
     stroke->setWidth(record.value(QLatin1String("penWidth")).toInt());
-    stroke->setZValue(strokeZ);
     return stroke;
 }
 
@@ -159,11 +152,10 @@ QGraphicsItem *arrowFromRecord(const QJsonObject &record)
     const QPointF start(record.value(QLatin1String("x1")).toDouble(), record.value(QLatin1String("y1")).toDouble());
     const QPointF end(record.value(QLatin1String("x2")).toDouble(), record.value(QLatin1String("y2")).toDouble());
     auto *arrow = new ArrowLineItem(start, end);
-    // Only the line item's pen: the arrow's own pen copy keeps its default until its menu is used.
-    QPen pen(QColor::fromString(record.value(QLatin1String("color")).toString()));
-    pen.setWidth(record.value(QLatin1String("width")).toInt());
-    arrow->setPen(pen);
-    arrow->setZValue(arrowZ);
+    // Through the arrow's own pen, as its menu does: the round ends stay, and a later choice
+    // of width keeps the colour read here.
+    arrow->setColor(QColor::fromString(record.value(QLatin1String("color")).toString()));
+    arrow->setWidth(record.value(QLatin1String("width")).toInt());
     return arrow;
 }
 
@@ -171,7 +163,6 @@ QGraphicsItem *imageFromRecord(const QJsonObject &record, const PngPicture &pict
 {
     auto *image = new ResizablePixmapItem(picture);
     image->setPos(record.value(QLatin1String("x")).toDouble(), record.value(QLatin1String("y")).toDouble());
-    image->setZValue(imageZ);
     return image;
 }
 

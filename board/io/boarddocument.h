@@ -35,7 +35,8 @@ QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);
 // A missing or malformed "items" value reads as no records.
 std::optional<QJsonArray> boardRecords(const QByteArray &contents);
 
-// A new item, with no scene and no parent, built from one record with the Z value of its kind;
+// A new item, with no scene and no parent, built from one record as if drawn by hand (Z value
+// and pen included);
 // nullptr for a record of no known type. Missing or mistyped values read as zero or empty.
 QGraphicsItem *boardItemFromRecord(const QJsonObject &record);
 // The same with the record's picture already read, for an image record.
