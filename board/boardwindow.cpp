@@ -19,6 +19,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 QString boardClockText(const QLocale &locale, const QDateTime &time)
@@ -233,6 +234,17 @@ void BoardWindow::setEraseMode()
 {
     switchTool(ToolMode::Erase, QStringLiteral("Orvek Tablora - Modo Borrador"),
                Qt::PointingHandCursor);
+}
+
+void BoardWindow::showFromTheStart()
+{
+    setCursorMode();
+    QGraphicsView *view = ui->PizarraMain;
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    // The whole window, not only where the new items lie: nothing of the board before may stay.
+    update();
+    view->viewport()->update();
 }
 
 void BoardWindow::updateClock()

@@ -86,6 +86,8 @@ private:
     void switchTool(ToolMode mode, const QString &title, Qt::CursorShape cursor);
     void updateClock();
     void reactToSelection();
+    // A new or opened board starts in the cursor tool, at its top left, painted afresh.
+    void showFromTheStart();
 
     bool modified;
     Ui::BoardWindow *ui;

@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
+#include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
 #include "boardtesting.h"
@@ -8,7 +9,10 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -32,6 +36,7 @@ private slots:
     void bringForwardLeavesHiddenWindowsHidden();
     void openRequestedBoard_data();
     void openRequestedBoard();
+    void openOverPhotoBoardLooksAsOpenedFresh();
 
 private:
     static QList<BoardWindow *> boardWindows();
@@ -296,6 +301,71 @@ void tst_MainWindow::openRequestedBoard()
         QCOMPARE(boardScene(*board)->items().size(), 2); // the note and its text
     // The answering timer ends after its wait and is deleted from the event loop.
     QTest::qWait(answer.isEmpty() ? 600 : 50);
+}
+
+namespace {
+
+// A photo as wide and high as the board, in stripes of colour that no board item has.
+QPixmap boardWidePhoto()
+{
+    QPixmap photo(1920, 1080);
+    QPainter painter(&photo);
+    for (int x = 0; x < photo.width(); x += 40)
+        painter.fillRect(x, 0, 40, photo.height(), QColor::fromHsv((x / 40) * 37 % 360, 200, 180));
+    return photo;
+}
+
+// What the board window shows on screen as it was painted, with the clock's panel left out.
+QImage shownBoard(BoardWindow &board)
+{
+    QImage shown = board.screen()->grabWindow(board.winId()).toImage();
+    QPainter painter(&shown);
+    painter.fillRect(board.findChild<QWidget *>("DateTimePanel")->geometry(), Qt::black);
+    return shown;
+}
+
+} // namespace
+
+// A board opened over a board of photos, as from the command line, shows what the same board
+// opened in a fresh window shows: in the cursor tool, from its top left, nothing of the photos.
+void tst_MainWindow::openOverPhotoBoardLooksAsOpenedFresh()
+{
+    const QString photoPath = home->filePath("fotos.tbrx");
+    {
+        BoardWindow writer(nullptr);
+        boardScene(writer)->addItem(new ResizablePixmapItem(boardWidePhoto()));
+        QVERIFY(writer.writeBoardFile(photoPath));
+    }
+    const QString path = home->filePath("llegada.tbrx");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), path));
+
+    window->openRequestedBoard(photoPath);
+    BoardWindow *board = boardWindows().constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(board));
+    QGraphicsView *view = boardView(*board);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    clickThroughWindow(board->findChild<QPushButton *>("ModoLapiz"));
+    QTRY_VERIFY(shownBoard(*board).pixelColor(600, 400) != QColor(Qt::white));
+
+    answerNextDialog<QMessageBox>([](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("No"))
+                clickThroughWindow(button);
+        }
+    });
+    window->openRequestedBoard(path);
+    QCOMPARE(board->filePath(), path);
+    QVERIFY(board->findChild<QPushButton *>("ModoCursor")->isChecked());
+    QCOMPARE(board->windowTitle(), QStringLiteral("Orvek Tablora - Modo Pizarra"));
+    QCOMPARE(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->minimum());
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+
+    BoardWindow fresh(nullptr);
+    fresh.loadBoard(path);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(shownBoard(*board) == shownBoard(fresh));
 }
 
 QTEST_MAIN(tst_MainWindow)

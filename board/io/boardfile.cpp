@@ -73,4 +73,5 @@ void BoardWindow::loadBoard(const QString &path)
     setModified(false);
     // Undo must not bring back the board that was shown before this one.
     clearHistory();
+    showFromTheStart();
 }

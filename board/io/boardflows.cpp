@@ -145,4 +145,5 @@ void BoardWindow::resetBoard()
     setModified(false);
     // The next board starts a history of its own: undo must not bring this one back.
     clearHistory();
+    showFromTheStart();
 }
