@@ -48,7 +48,8 @@ public:
 
     // Board files: the only code that writes or reads them.
     bool writeBoardFile(const QString &path);
-    void loadBoard(const QString &path);
+    // False when the file could not be read; the message is shown and the board left as it was.
+    bool loadBoard(const QString &path);
 
     // Asks about unsaved work and empties the board for another one; false when the user keeps it.
     bool leaveBoard();

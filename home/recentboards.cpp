@@ -75,8 +75,15 @@ void MainWindow::onProjectDoubleClicked(QListWidgetItem *item)
 
 void MainWindow::openBoardFile(const QString &path)
 {
-    // The load names the file in the board's label; a failed one leaves the label on the board's
-    // previous file.
-    board()->loadBoard(path);
-    showBoard();
+    // The load names the file in the board's label.
+    if (board()->loadBoard(path)) {
+        showBoard();
+        return;
+    }
+    // After the message the user is back where boards are chosen; a board shown until now was
+    // already left for this one.
+    if (boardWindow->isVisible()) {
+        show();
+        boardWindow->hide();
+    }
 }

@@ -251,11 +251,14 @@ void tst_MainWindow::openRequestedBoard_data()
     QTest::addColumn<QString>("before"); // "home", or the board window holding "nothing" or "a note"
     QTest::addColumn<QString>("answer"); // to the leave question; empty when none may show
     QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("readable");
 
-    QTest::newRow("from home") << "home" << "" << true;
-    QTest::newRow("over an empty board") << "nothing" << "" << true;
-    QTest::newRow("unsaved work, Cancelar keeps it") << "a note" << "Cancelar" << false;
-    QTest::newRow("unsaved work, No leaves it") << "a note" << "No" << true;
+    QTest::newRow("from home") << "home" << "" << true << true;
+    QTest::newRow("over an empty board") << "nothing" << "" << true << true;
+    QTest::newRow("unsaved work, Cancelar keeps it") << "a note" << "Cancelar" << false << true;
+    QTest::newRow("unsaved work, No leaves it") << "a note" << "No" << true << true;
+    QTest::newRow("not a board, from home") << "home" << "" << false << false;
+    QTest::newRow("not a board, No leaves the board before") << "a note" << "No" << false << false;
 }
 
 // What a double-click on a board file, or a second start given one, asks of the running program.
@@ -264,9 +267,16 @@ void tst_MainWindow::openRequestedBoard()
     QFETCH(QString, before);
     QFETCH(QString, answer);
     QFETCH(bool, opened);
+    QFETCH(bool, readable);
 
     const QString path = home->filePath("llegada.tbrx");
-    QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), path));
+    if (readable) {
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no es JSON");
+    }
 
     BoardWindow *board = nullptr;
     QString kept;
@@ -280,18 +290,44 @@ void tst_MainWindow::openRequestedBoard()
     }
 
     bool asked = false;
-    answerNextDialog<QMessageBox>([&](QMessageBox *box) {
-        asked = true;
-        QCOMPARE(box->text(), QStringLiteral("Hay cambios sin guardar. ¿Deseas guardar antes de salir?"));
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == answer)
-                clickThroughWindow(button);
-        }
-    }, answer.isEmpty() ? 500 : 10000);
+    bool warned = false;
+    const auto answerWarning = [&] {
+        answerNextDialog<QMessageBox>([&](QMessageBox *box) {
+            warned = true;
+            QCOMPARE(box->text(), QStringLiteral("El archivo no tiene un formato válido."));
+            box->accept();
+        });
+    };
+    // Without a question the warning is the first box; its answer fails on any other.
+    if (!readable && answer.isEmpty()) {
+        answerWarning();
+    } else {
+        answerNextDialog<QMessageBox>([&](QMessageBox *box) {
+            asked = true;
+            QCOMPARE(box->text(), QStringLiteral("Hay cambios sin guardar. ¿Deseas guardar antes de salir?"));
+            if (!readable)
+                answerWarning();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == answer)
+                    clickThroughWindow(button);
+            }
+        }, answer.isEmpty() ? 500 : 10000);
+    }
 
     window->openRequestedBoard(path);
     QCOMPARE(asked, !answer.isEmpty());
+    QCOMPARE(warned, !readable);
 
+    if (!readable) {
+        // Back where boards are chosen, the board that was shown already left.
+        QVERIFY(window->isVisible());
+        for (BoardWindow *left : boardWindows()) {
+            QVERIFY(!left->isVisible());
+            QVERIFY(boardScene(*left)->items().isEmpty());
+        }
+        QTest::qWait(answer.isEmpty() ? 600 : 50);
+        return;
+    }
     board = boardWindows().constFirst();
     QVERIFY(board->isVisible());
     QVERIFY(!window->isVisible());

@@ -32,13 +32,13 @@ bool BoardWindow::writeBoardFile(const QString &path)
     return true;
 }
 
-void BoardWindow::loadBoard(const QString &path)
+bool BoardWindow::loadBoard(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
-        return;
+        return false;
     }
     // A board of photos is hundreds of megabytes of picture texts: they are read apart from the
     // rest, which is all the JSON parser gets.
@@ -48,7 +48,7 @@ void BoardWindow::loadBoard(const QString &path)
     if (!records) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("El archivo no tiene un formato válido."), QMessageBox::Ok);
-        return;
+        return false;
     }
 
     // Before any picture is decoded: a board whose pictures would not fit in memory is refused.
@@ -56,7 +56,7 @@ void BoardWindow::loadBoard(const QString &path)
     if (pictures.decodedBytes() > maxBoardPictureBytes) {
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
-        return;
+        return false;
     }
     pictures.startDecoding();
     // The old board goes while the pictures decode, and the other items are made meanwhile too.
@@ -74,4 +74,5 @@ void BoardWindow::loadBoard(const QString &path)
     // Undo must not bring back the board that was shown before this one.
     clearHistory();
     showFromTheStart();
+    return true;
 }
