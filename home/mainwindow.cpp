@@ -3,6 +3,7 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
+#include "board/io/boardnames.h"
 #include "home/projectdelegate.h"
 #include "home/settingspage.h"
 #include "home/updatecard.h"
@@ -32,7 +33,7 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
     , locale(QLocale::Spanish, QLocale::Mexico)
     , boardWindow(nullptr)
-    , rootPath(QDir::homePath() + QStringLiteral("/Documents/OrvekTablora"))
+    , rootPath(boardDataFolder())
 {
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 
