@@ -6,6 +6,7 @@
 #include "board/items/imageplacement.h"
 #include "board/items/picturememory.h"
 #include "board/items/resizablepixmapitem.h"
+#include "board/workprogress.h"
 #include "windowstyles.h"
 
 #include <QDateTime>
@@ -214,9 +215,12 @@ void BoardWindow::insertPicture()
 
     // The size is read from the file's header first, so a picture the board has no room for is
     // never decoded; the decoded size is checked too, for a header that tells none.
+    // Decoding a photo is one call that may take a while: the busy cursor shows meanwhile.
+    WorkProgress progress(this, WorkProgress::Work::Inserting);
     const qint64 room = maxBoardPictureBytes - boardPictureBytes(scene->items());
     const QPixmap picture = decodedPictureBytes(QImageReader(path).size()) <= room ? QPixmap(path) : QPixmap();
     if (picture.isNull() || decodedPictureBytes(picture.size()) > room) {
+        progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo cargar la imagen seleccionada."),
                              QMessageBox::Ok);

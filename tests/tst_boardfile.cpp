@@ -45,9 +45,11 @@ private:
             return;
         const bool plainWarning = box->icon() == QMessageBox::Warning
             && box->standardButtons() == QMessageBox::Ok && box->parentWidget() == expectedParent;
-        messages << QStringLiteral("%1%2: %3")
+        // Long work gives the cursor back before it tells of a failure.
+        const bool busy = QGuiApplication::overrideCursor();
+        messages << QStringLiteral("%1%2%3: %4")
                         .arg(plainWarning ? QString() : QStringLiteral("(not a plain warning) "),
-                             box->windowTitle(), box->text());
+                             busy ? QStringLiteral("(busy cursor) ") : QString(), box->windowTitle(), box->text());
         clickThroughWindow(box->button(QMessageBox::Ok));
     }
 
@@ -184,6 +186,7 @@ void tst_BoardFile::loadReplacesBoard()
     QVERIFY(drawnNote.isNull());
     QCOMPARE(label(), QStringLiteral("Plan semanal.tbrx"));
     QVERIFY(!board->isModified());
+    QVERIFY(!QGuiApplication::overrideCursor());
 
     // Moving an item read from the file, of any kind, is a change of the board.
     const QList<QGraphicsItem *> loaded = scene().items();

@@ -16,6 +16,8 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject noteRecord(const StickyNoteItem *note)
@@ -208,7 +210,15 @@ QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst)
     return document;
 }
 
-bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst)
+qsizetype boardPictureCount(const QList<QGraphicsItem *> &items)
+{
+    return std::count_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return item && item->type() == QGraphicsPixmapItem::Type;
+    });
+}
+
+bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst,
+                            const std::function<void()> &pictureWritten)
 {
     QJsonArray records;
     QList<PngPicture> pictures;
@@ -243,6 +253,8 @@ bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &ite
             || !writeAll(device, text.constData(), text.size()))
             return false;
         done = places.at(i);
+        if (pictureWritten)
+            pictureWritten();
     }
     return writeAll(device, json.constData() + done, json.size() - done);
 }
@@ -292,7 +304,8 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const Pi
     return boardItemsFromRecords(records, pictures);
 }
 
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures)
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures,
+                                             const std::function<void()> &pictureTaken)
 {
     // The pictures are taken last: the other items are made while they decode, rather than the
     // first picture's decoding waited for, or done here.
@@ -300,8 +313,11 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPi
     for (int pass = 0; pass < 2; ++pass) {
         const bool pictureRecords = pass == 1;
         for (qsizetype i = 0; i < records.size(); ++i) {
-            if (pictures.holdsPicture(i) == pictureRecords)
-                made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
+            if (pictures.holdsPicture(i) != pictureRecords)
+                continue;
+            made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
+            if (pictureRecords && pictureTaken)
+                pictureTaken();
         }
     }
     QList<QGraphicsItem *> items;

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class QGraphicsItem;
@@ -26,8 +27,11 @@ QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
 // Writes the bytes of a board file to device: the document in the toolkit's indented JSON form.
 // Pictures whose stored form is not known yet are encoded on every core at once. False when a
-// write fails.
-bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst);
+// write fails. pictureWritten, when given, is called after each picture's text is written.
+bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst,
+                            const std::function<void()> &pictureWritten = {});
+// How many pictures writeBoardFileContents() writes for these items.
+qsizetype boardPictureCount(const QList<QGraphicsItem *> &items);
 // The same bytes in memory.
 QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
@@ -47,8 +51,9 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
 // every core; texts set apart from the file are taken for their markers.
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const PictureTexts &texts = PictureTexts());
 // The same with the pictures being decoded already (see StoredPictures): the other items are
-// made while they are.
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures);
+// made while they are. pictureTaken, when given, is called after each picture is in its item.
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures,
+                                             const std::function<void()> &pictureTaken = {});
 
 // The longest note text a board file may bring in, in UTF-16 units: laying out much longer text
 // stalls the board for minutes. Notes typed on a board stay far below it.

@@ -6,6 +6,7 @@
 #include "board/io/storedpictures.h"
 #include "board/items/boarditem.h"
 #include "board/items/picturememory.h"
+#include "board/workprogress.h"
 
 #include <QFile>
 #include <QGraphicsScene>
@@ -14,17 +15,24 @@
 
 bool BoardWindow::writeBoardFile(const QString &path)
 {
+    WorkProgress progress(this, WorkProgress::Work::Saving);
+    const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
+    // One step per picture, whose encoding and writing is nearly all of a long save.
+    progress.setSteps(int(boardPictureCount(items)) + 1);
     // Written beside the old file and renamed over it at the end, so a failed or interrupted
     // save never leaves the user without the board they saved before.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo guardar el archivo."), QMessageBox::Ok);
         return false;
     }
     // The explicit flush matters: this toolkit's commit ignores a short write while flushing
     // its buffer and would put the cut file in place of the old one.
-    if (!writeBoardFileContents(file, scene->items(Qt::DescendingOrder)) || !file.flush() || !file.commit()) {
+    if (!writeBoardFileContents(file, items, [&progress] { progress.advance(); }) || !file.flush()
+        || !file.commit()) {
+        progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("Error al escribir en el archivo."), QMessageBox::Ok);
         return false;
@@ -34,8 +42,10 @@ bool BoardWindow::writeBoardFile(const QString &path)
 
 bool BoardWindow::loadBoard(const QString &path)
 {
+    WorkProgress progress(this, WorkProgress::Work::Opening);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
         return false;
@@ -46,6 +56,7 @@ bool BoardWindow::loadBoard(const QString &path)
     file.close();
     const std::optional<QJsonArray> records = boardRecords(separated.json);
     if (!records) {
+        progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("El archivo no tiene un formato válido."), QMessageBox::Ok);
         return false;
@@ -54,19 +65,24 @@ bool BoardWindow::loadBoard(const QString &path)
     // Before any picture is decoded: a board whose pictures would not fit in memory is refused.
     StoredPictures pictures(*records, separated.pictureTexts);
     if (pictures.decodedBytes() > maxBoardPictureBytes) {
+        progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
         return false;
     }
     pictures.startDecoding();
+    // Reading the file, each picture, and putting the items on the board.
+    progress.setSteps(int(pictures.count()) + 2);
+    progress.advance();
     // The old board goes while the pictures decode, and the other items are made meanwhile too.
     scene->clear();
-    const QList<QGraphicsItem *> items = boardItemsFromRecords(*records, pictures);
+    const QList<QGraphicsItem *> items = boardItemsFromRecords(*records, pictures, [&progress] { progress.advance(); });
     for (QGraphicsItem *item : items) {
         scene->addItem(item);
         // Only now: the setters above announce changes too, and reading alone changes nothing.
         connectItemModified(item, this, [this] { setModified(true); });
     }
+    progress.advance();
 
     currentFilePath = path;
     // With a file and no changes the label shows just the file name.
