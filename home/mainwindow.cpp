@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QMetaType>
+#include <QScreen>
 
 namespace {
 
@@ -27,6 +28,12 @@ void restoreAndActivate(QWidget *window, Qt::WindowStates restoredState)
 }
 
 } // namespace
+
+QPoint centredWindowPosition(const QSize &frame, const QRect &available)
+{
+    const QPoint centred = available.center() - QRect(QPoint(), frame).center();
+    return {qMax(available.left(), centred.x()), qMax(available.top(), centred.y())};
+}
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)

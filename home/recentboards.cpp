@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidgetItem>
+#include <QScreen>
+#include <QShowEvent>
 
 QList<RecentBoard> recentBoards(const QString &folder)
 {
@@ -61,6 +63,11 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     // Not showProjects(): a refresh must not bring back a data folder that was deleted.
     refreshRecentList();
+    // Every time it comes back, not only at start, in the middle of the screen it is on.
+    if (!event->spontaneous() && screen()) {
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        move(centredWindowPosition(frame, screen()->availableGeometry()));
+    }
     QMainWindow::showEvent(event);
 }
 

@@ -37,6 +37,9 @@ private slots:
     void openRequestedBoard_data();
     void openRequestedBoard();
     void openOverPhotoBoardLooksAsOpenedFresh();
+    void centredWindowPosition_data();
+    void centredWindowPosition();
+    void shownCentredEveryTime();
 
 private:
     static QList<BoardWindow *> boardWindows();
@@ -402,6 +405,46 @@ void tst_MainWindow::openOverPhotoBoardLooksAsOpenedFresh()
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     QTRY_VERIFY(shownBoard(*board) == shownBoard(fresh));
+}
+
+void tst_MainWindow::centredWindowPosition_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("full HD") << QSize(1200, 730) << QRect(0, 0, 1920, 1040) << QPoint(360, 155);
+    QTest::newRow("second screen on the right") << QSize(1200, 730) << QRect(1920, 0, 2560, 1400)
+                                                << QPoint(1920 + 680, 335);
+    QTest::newRow("task bar on top") << QSize(1200, 730) << QRect(0, 40, 1920, 1040) << QPoint(360, 195);
+    QTest::newRow("screen smaller than the window") << QSize(1200, 730) << QRect(0, 0, 1024, 600) << QPoint(0, 0);
+    QTest::newRow("smaller screen on the left") << QSize(1200, 730) << QRect(-1024, 0, 1024, 768)
+                                                << QPoint(-1024, 19);
+}
+
+void tst_MainWindow::centredWindowPosition()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, position);
+    QCOMPARE(::centredWindowPosition(frame, available), position);
+}
+
+// Shown again after a board, the home window is back in the middle of its screen.
+void tst_MainWindow::shownCentredEveryTime()
+{
+    const QPoint centred = ::centredWindowPosition(window->frameGeometry().size(),
+                                                   window->screen()->availableGeometry());
+    QCOMPARE(window->pos(), centred);
+    window->move(centred + QPoint(137, 61));
+    QCOMPARE(window->pos(), centred + QPoint(137, 61));
+
+    clickThroughWindow(window->findChild<QToolButton *>("NewProject"));
+    QVERIFY(!window->isVisible());
+    BoardWindow *board = boardWindows().constFirst();
+    clickThroughWindow(board->findChild<QPushButton *>("CloseBoardBtn"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), centred);
 }
 
 QTEST_MAIN(tst_MainWindow)
