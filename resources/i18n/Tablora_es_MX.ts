@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- Every text of the program is Spanish in the forms themselves; the catalogue only declares the language. -->
+<!-- Every text of the program is Spanish where it is written; the catalogue declares the language and lists the texts made in code. -->
 <TS version="2.1" language="es_MX">
 <context>
     <name>WorkProgress</name>
