@@ -122,6 +122,7 @@ private slots:
     void undoDuringNoteDragTakesBackTheDrag();
     void labelTellsTheTruth();
     void undoBackToSavedBoardIsUnmodified();
+    void typingAfterSavingIsAStepOfItsOwn();
     void undoAndRedoMarkModified();
     void onlyNewSnapshotEmptiesRedo();
     void undoOfOverlappingNotesAddsNoSnapshot();
@@ -863,6 +864,29 @@ void tst_History::undoBackToSavedBoardIsUnmodified()
     QCOMPARE(boardNameText(*d->board), QStringLiteral("Repaso.tbrx"));
     d->click("ModoRehacer");
     QCOMPARE(boardNameText(*d->board), unsaved);
+}
+
+// Typing into the note typed into just before saving does not change the saved step.
+void tst_History::typingAfterSavingIsAStepOfItsOwn()
+{
+    const auto home = freshHome();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Notas.tbrx"));
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    StickyNoteItem *note = d->itemsOf<StickyNoteItem>().first();
+    d->click("ModoCursor");
+    typeIntoNote(note, QStringLiteral("Hola"));
+    answerNextDialog<QFileDialog>([&](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
+    d->click("GuardarComo");
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Notas.tbrx"));
+
+    typeIntoNote(note, QStringLiteral("Adiós"));
+    letSceneReport();
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Notas.tbrx* (Sin guardar)"));
+    d->click("ModoDeshacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().first()->getText(), QStringLiteral("Hola"));
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Notas.tbrx"));
 }
 
 void tst_History::undoAndRedoMarkModified()
