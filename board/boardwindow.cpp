@@ -5,6 +5,7 @@
 #include "board/drawingtools.h"
 #include "board/items/imageplacement.h"
 #include "board/items/picturememory.h"
+#include "board/items/pooltask.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/workprogress.h"
 #include "windowstyles.h"
@@ -215,10 +216,18 @@ void BoardWindow::insertPicture()
 
     // The size is read from the file's header first, so a picture the board has no room for is
     // never decoded; the decoded size is checked too, for a header that tells none.
-    // Decoding a photo is one call that may take a while: the busy cursor shows meanwhile.
     WorkProgress progress(this, WorkProgress::Work::Inserting);
+    progress.setSteps(2);
     const qint64 room = maxBoardPictureBytes - boardPictureBytes(scene->items());
-    const QPixmap picture = decodedPictureBytes(QImageReader(path).size()) <= room ? QPixmap(path) : QPixmap();
+    QPixmap picture;
+    if (decodedPictureBytes(QImageReader(path).size()) <= room) {
+        // A large photo takes a while to decode: on the pool, so that the progress can show.
+        PoolTask<QImage> decoding([path] { return QImageReader(path).read(); });
+        while (!decoding.waitFor(100))
+            progress.stillWorking();
+        picture = QPixmap::fromImage(decoding.take().value_or(QImage()));
+        progress.advance();
+    }
     if (picture.isNull() || decodedPictureBytes(picture.size()) > room) {
         progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),

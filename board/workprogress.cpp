@@ -32,10 +32,6 @@ QProgressBar::chunk {
 }
 )";
 
-// The dialog waits for a few steps of its own before it trusts its estimate; made this late,
-// it must not wait any longer.
-constexpr int shownAtOnce = 0;
-
 } // namespace
 
 WorkProgress::WorkProgress(QWidget *window, Work work, int dialogAfterMs)
@@ -84,6 +80,11 @@ void WorkProgress::setSteps(int count)
 void WorkProgress::advance()
 {
     done = qMin(done + 1, steps);
+    stillWorking();
+}
+
+void WorkProgress::stillWorking()
+{
     if (finished)
         return;
     if (!progress) {
@@ -98,9 +99,12 @@ void WorkProgress::advance()
         progress->setAutoReset(false);
         progress->setStyleSheet(QString::fromLatin1(progressStyleSheet));
         progress->setMinimumWidth(360);
-        progress->setMinimumDuration(shownAtOnce);
-        progress->setValue(0);
+        // Made only once the work has taken its time, it shows at once.
+        progress->setMinimumDuration(0);
+        progress->setValue(done);
+        progress->show();
     }
-    // A shown modal dialog lets the event loop paint it here; no input reaches the board meanwhile.
     progress->setValue(done);
+    // The modal dialog takes whatever the user does meanwhile; this paints it.
+    QCoreApplication::processEvents();
 }

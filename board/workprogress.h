@@ -30,6 +30,8 @@ public:
     void setSteps(int count);
     // One step done; shows the dialog when the work has run long enough.
     void advance();
+    // Still in the same step: shows the dialog when due and lets it paint.
+    void stillWorking();
     // Gives the cursor back and closes the dialog before the work's end, say for a message.
     void finish();
 

@@ -20,6 +20,7 @@ private slots:
     void longWorkShowsItsProgress_data();
     void longWorkShowsItsProgress();
     void finishedEarlyGivesEverythingBack();
+    void oneLongStepShowsToo();
 
 private:
     static bool busyCursor()
@@ -111,6 +112,21 @@ void tst_WorkProgress::finishedEarlyGivesEverythingBack()
     progress.advance();
     QVERIFY(!progress.dialog());
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// Work of one long step, such as decoding a photo, shows the dialog while it waits for it.
+void tst_WorkProgress::oneLongStepShowsToo()
+{
+    WorkProgress progress(window.get(), WorkProgress::Work::Inserting, 0);
+    progress.setSteps(2);
+    progress.stillWorking();
+    QVERIFY(progress.dialog());
+    QVERIFY(progress.dialog()->isVisible());
+    QCOMPARE(progress.dialog()->value(), 0);
+    progress.stillWorking();
+    QCOMPARE(progress.dialog()->value(), 0);
+    progress.advance();
+    QCOMPARE(progress.dialog()->value(), 1);
 }
 
 QTEST_MAIN(tst_WorkProgress)
