@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProgressDialog>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -103,6 +105,13 @@ void WorkProgress::stillWorking()
         progress->setMinimumDuration(0);
         progress->setValue(done);
         progress->show();
+        // The work may not come back here for seconds: the dialog is painted before it goes on.
+        QElapsedTimer mapping;
+        mapping.start();
+        while (!progress->windowHandle()->isExposed() && mapping.elapsed() < 500) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
     }
     progress->setValue(done);
     // The modal dialog takes whatever the user does meanwhile; this paints it.
