@@ -1,6 +1,7 @@
 #include "board/boardwindow.h"
 #include "ui_boardwindow.h"
 
+#include "board/io/boardnames.h"
 #include "board/recoverykeeper.h"
 
 #include <QAbstractButton>
@@ -17,11 +18,15 @@ const QString boardExtension = QStringLiteral(".tbrx");
 
 // The save dialog's answer, or an empty name when the user backs out. The dialog adds the
 // extension to a bare name itself, so that its overwrite question names the file to be replaced.
+// It starts in the data folder with a free name, so a board saved as proposed is listed at home.
 QString askBoardFileName(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Guardar proyecto como"), QDir::homePath(),
+    const QString folder = boardDataFolder();
+    QDir().mkpath(folder);
+    QFileDialog dialog(parent, QStringLiteral("Guardar proyecto como"), folder,
                        QStringLiteral("Orvek Tablora (*.tbrx)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(freeBoardFileName(folder));
     dialog.setDefaultSuffix(boardExtension.mid(1));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
@@ -110,6 +115,7 @@ bool BoardWindow::saveToCurrentFile()
 
 void BoardWindow::showSaved()
 {
+    history->markSaved();
     // With a file and no changes the label shows just the file name.
     setModified(false);
 }
@@ -147,4 +153,5 @@ void BoardWindow::resetBoard()
     setModified(false);
     // The next board starts a history of its own: undo must not bring this one back.
     clearHistory();
+    showFromTheStart();
 }

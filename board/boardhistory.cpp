@@ -39,8 +39,11 @@ void BoardWindow::restoreSnapshot(const std::optional<BoardSnapshot> &snapshot)
     if (!snapshot)
         return;
     rebuildScene(*scene, *snapshot);
-    setModified(true);
-    recovery->boardChanged();
+    // Back at the board as it was saved there is nothing to save, nor to recover.
+    const bool changed = !history->atSavedState();
+    setModified(changed);
+    if (changed)
+        recovery->boardChanged();
 }
 
 void BoardWindow::clearHistory()

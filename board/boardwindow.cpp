@@ -6,6 +6,7 @@
 #include "board/drawingtools.h"
 #include "board/items/imageplacement.h"
 #include "board/items/picturememory.h"
+#include "board/items/pooltask.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/pictureintake.h"
 #include "board/recoverykeeper.h"
@@ -13,6 +14,7 @@
 #include "board/touchinput.h"
 #include "board/viewpan.h"
 #include "board/viewzoom.h"
+#include "board/workprogress.h"
 #include "board/zoomfigure.h"
 #include "windowstyles.h"
 
@@ -20,11 +22,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -45,6 +50,14 @@ QString projectNameLabelText(const QString &filePath, bool modified)
     if (modified)
         text += QStringLiteral("* (Sin guardar)");
     return text;
+}
+
+QString projectNameLabelText(const QString &filePath, bool modified, const QFontMetrics &metrics, int width)
+{
+    const QString marker = modified ? QStringLiteral("* (Sin guardar)") : QString();
+    const QString name = metrics.elidedText(QFileInfo(filePath).fileName(), Qt::ElideMiddle,
+                                            qMax(0, width - metrics.horizontalAdvance(marker)));
+    return name + marker;
 }
 
 BoardWindow::BoardWindow(MainWindow * /*homeWindow*/, QWidget *parent)
@@ -188,7 +201,11 @@ void BoardWindow::updateProjectNameLabel()
     // An unsaved board keeps the label of its form until it has a file.
     if (currentFilePath.isEmpty())
         return;
-    ui->NombreProyectoTxt->setText(projectNameLabelText(currentFilePath, modified));
+    QLabel *label = ui->NombreProyectoTxt;
+    // The style sheet may give the label another font; it must be in place before measuring.
+    label->ensurePolished();
+    label->setText(projectNameLabelText(currentFilePath, modified, label->fontMetrics(),
+                                        label->contentsRect().width()));
     showRecoveryNotice();
 }
 
@@ -291,9 +308,19 @@ void BoardWindow::insertPicture()
         return;
 
     // The same rules as every other way in: the room on the board, counting the pictures the
-    // history keeps, and a picture larger than the board scaled down to fit it.
-    const QPixmap picture = QPixmap::fromImage(preparedPicture(path, scene->sceneRect().size(), pictureRoom()));
+    // history keeps, and a picture larger than the board scaled down to fit it. A large photo
+    // takes a while to decode: on the pool, so that the progress can show.
+    WorkProgress progress(this, WorkProgress::Work::Inserting);
+    progress.setSteps(2);
+    const QSizeF board = scene->sceneRect().size();
+    const qint64 room = pictureRoom();
+    PoolTask<QImage> preparing([path, board, room] { return preparedPicture(path, board, room); });
+    while (!preparing.waitFor(100))
+        progress.stillWorking();
+    const QPixmap picture = QPixmap::fromImage(preparing.take().value_or(QImage()));
+    progress.advance();
     if (picture.isNull()) {
+        progress.finish();
         showPictureRefused();
         return;
     }
@@ -320,6 +347,17 @@ void BoardWindow::setEraseMode()
 {
     switchTool(ToolMode::Erase, QStringLiteral("Orvek Tablora - Modo Borrador"),
                Qt::PointingHandCursor);
+}
+
+void BoardWindow::showFromTheStart()
+{
+    setCursorMode();
+    QGraphicsView *view = ui->PizarraMain;
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    // The whole window, not only where the new items lie: nothing of the board before may stay.
+    update();
+    view->viewport()->update();
 }
 
 void BoardWindow::updateClock()

@@ -16,6 +16,7 @@ class RecoveryKeeper;
 struct RecoveryCopy;
 class MainWindow;
 class QDateTime;
+class QFontMetrics;
 class QGraphicsItem;
 class QGraphicsScene;
 class QCloseEvent;
@@ -35,6 +36,8 @@ QString boardClockText(const QLocale &locale, const QDateTime &time);
 
 // The name label's text for a board saved at filePath, with the unsaved marker while modified.
 QString projectNameLabelText(const QString &filePath, bool modified);
+// The same fitted into width: a long file name loses characters from its middle, the marker none.
+QString projectNameLabelText(const QString &filePath, bool modified, const QFontMetrics &metrics, int width);
 
 // The board editor: one scene in one view, with floating panels for the tools and the board's name.
 class BoardWindow : public QMainWindow
@@ -54,7 +57,8 @@ public:
 
     // Board files: the only code that writes or reads them.
     bool writeBoardFile(const QString &path);
-    void loadBoard(const QString &path);
+    // False when the file could not be read; the message is shown and the board left as it was.
+    bool loadBoard(const QString &path);
 
     // Asks about unsaved work and empties the board for another one; false when the user keeps it.
     bool leaveBoard();
@@ -114,6 +118,8 @@ private:
     void reactToSelection();
     // The label tells while the recovery copy cannot be written.
     void showRecoveryNotice();
+    // A new or opened board starts in the cursor tool, at its top left, painted afresh.
+    void showFromTheStart();
 
     bool modified;
     Ui::BoardWindow *ui;

@@ -144,6 +144,7 @@ BoardHistory::BoardHistory(const QGraphicsScene *scene, QObject *parent)
     : QObject(parent)
     , snapshots(scene)
 {
+    restart();
 }
 
 void BoardHistory::saveState()
@@ -170,10 +171,18 @@ void BoardHistory::restart()
     undoStack.clear();
     redoStack.clear();
     typingAt = -1;
-    // An empty history stands for an empty board; see record().
-    const BoardSnapshot baseline = snapshots.take();
-    if (!baseline.isEmpty())
-        undoStack.append(baseline);
+    undoStack.append(snapshots.take());
+    savedAt = 0;
+}
+
+void BoardHistory::markSaved()
+{
+    // A change the scene has not reported yet is in the file already.
+    if (!inGesture)
+        record(snapshots.take());
+    savedAt = undoStack.size() - 1;
+    // Typing on after saving starts a step of its own, so the saved one stays as it was written.
+    typingAt = -1;
 }
 
 std::optional<BoardSnapshot> BoardHistory::undo()
@@ -198,16 +207,14 @@ std::optional<BoardSnapshot> BoardHistory::redo()
 
 void BoardHistory::record(const BoardSnapshot &snapshot)
 {
-    if (undoStack.isEmpty()) {
-        // An empty history already stands for an empty board: the scene reports a change when
-        // its view is first shown, and recording that would let undo take a fresh board's first
-        // item away.
-        if (snapshot.isEmpty())
-            return;
-    } else {
+    if (!undoStack.isEmpty()) {
         const BoardSnapshot &newest = undoStack.constLast();
         if (snapshots.same(snapshot, newest))
             return;
+        const qsizetype shown = undoStack.size() - 1;
+        // A saved snapshot among the undone ones is gone for good with them.
+        if (savedAt > shown)
+            savedAt = -1;
         // One more key typed into the note of the newest step makes that step longer.
         if (typingAt >= 0 && snapshot.size() == newest.size()
             && differOnlyInText(snapshot.at(typingAt), newest.at(typingAt))) {
@@ -215,14 +222,19 @@ void BoardHistory::record(const BoardSnapshot &snapshot)
             if (places == QList<qsizetype>{typingAt}) {
                 undoStack.last() = snapshot;
                 redoStack.clear();
+                if (savedAt == shown)
+                    savedAt = -1;
                 emit stepRecorded();
                 return;
             }
         }
     }
     undoStack.append(snapshot);
-    if (undoStack.size() > maxHistorySteps)
+    if (undoStack.size() > maxHistorySteps + 1) {
         undoStack.removeFirst();
+        if (savedAt >= 0)
+            --savedAt;
+    }
     redoStack.clear();
     typingAt = textEditedByNewestStep();
     emit stepRecorded();

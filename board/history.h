@@ -52,8 +52,8 @@ private:
     QList<qsizetype> changed;
 };
 
-// The edit history of one board: up to ten snapshots to step back through and the ones undone.
-// A gesture (a press on the board until its release) records one snapshot at its end, and typing
+// The edit history of one board: the board as it was before the oldest of up to ten steps, the
+// snapshots of those steps and the ones undone. A gesture (a press on the board until its release) records one snapshot at its end, and typing
 // in one note makes one step, however many changes the scene reports meanwhile.
 class BoardHistory : public QObject
 {
@@ -70,7 +70,13 @@ public:
     bool gestureInProgress() const { return inGesture; }
 
     // Starts anew from the board as it is now, which marks nothing: a new, opened or left board.
+    // That board is the first snapshot, so the first change can be undone, and counts as saved.
     void restart();
+
+    // The board as it is now has just been written to its file.
+    void markSaved();
+    // Whether the board shows the snapshot that was last saved (or opened, or started empty).
+    bool atSavedState() const { return savedAt >= 0 && savedAt == undoStack.size() - 1; }
 
     // The snapshot that the board must show after stepping back or forth; none when there is
     // no step to take.
@@ -92,8 +98,12 @@ private:
     SceneSnapshots snapshots;
     QList<BoardSnapshot> undoStack;
     QList<BoardSnapshot> redoStack;
+    // Steps that can be undone; undoStack keeps one snapshot more, the board before the oldest.
     int maxHistorySteps = 10;
     bool inGesture = false;
+    // Index of the saved snapshot in undoStack followed by redoStack from its newest; -1 when no
+    // step leads back to it any more.
+    qsizetype savedAt = -1;
     // Where in the newest snapshot the note lies that the newest step typed into; -1 for none.
     qsizetype typingAt = -1;
 };

@@ -3,6 +3,7 @@
 
 #include "app/platform.h"
 #include "board/boardwindow.h"
+#include "board/io/boardnames.h"
 #include "home/boardfiledrop.h"
 #include "home/projectdelegate.h"
 #include "home/settingspage.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QMetaType>
+#include <QScreen>
 
 namespace {
 
@@ -28,12 +30,18 @@ void restoreAndActivate(QWidget *window, Qt::WindowStates restoredState)
 
 } // namespace
 
+QPoint centredWindowPosition(const QSize &frame, const QRect &available)
+{
+    const QPoint centred = available.center() - QRect(QPoint(), frame).center();
+    return {qMax(available.left(), centred.x()), qMax(available.top(), centred.y())};
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
     , locale(QLocale::Spanish, QLocale::Mexico)
     , boardWindow(nullptr)
-    , rootPath(QDir::homePath() + QStringLiteral("/Documents/OrvekTablora"))
+    , rootPath(boardDataFolder())
 {
     qRegisterMetaType<QListWidgetItem *>("QListWidgetItem*");
 

@@ -12,6 +12,13 @@
 class BoardWindow;
 class QListWidgetItem;
 class RecoveryCard;
+class QPoint;
+class QRect;
+class QSize;
+
+// Where a window of this frame size lies centred in a screen's free area; a window larger than
+// the area keeps its top left corner, and so its title bar, inside it.
+QPoint centredWindowPosition(const QSize &frame, const QRect &available);
 
 namespace Ui {
 class MainWindow;

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidgetItem>
+#include <QScreen>
+#include <QShowEvent>
 
 QList<RecentBoard> recentBoards(const QString &folder)
 {
@@ -61,6 +63,11 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     // Not showProjects(): a refresh must not bring back a data folder that was deleted.
     refreshRecentList();
+    // Every time it comes back, not only at start, in the middle of the screen it is on.
+    if (!event->spontaneous() && screen()) {
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        move(centredWindowPosition(frame, screen()->availableGeometry()));
+    }
     QMainWindow::showEvent(event);
 }
 
@@ -75,8 +82,15 @@ void MainWindow::onProjectDoubleClicked(QListWidgetItem *item)
 
 void MainWindow::openBoardFile(const QString &path)
 {
-    // The load names the file in the board's label; a failed one leaves the label on the board's
-    // previous file.
-    board()->loadBoard(path);
-    showBoard();
+    // The load names the file in the board's label.
+    if (board()->loadBoard(path)) {
+        showBoard();
+        return;
+    }
+    // After the message the user is back where boards are chosen; a board shown until now was
+    // already left for this one.
+    if (boardWindow->isVisible()) {
+        show();
+        boardWindow->hide();
+    }
 }

@@ -45,8 +45,10 @@ inline QString boardItemSummary(const QGraphicsItem *item)
     }
     if (const auto *arrow = dynamic_cast<const ArrowLineItem *>(item)) {
         const QLineF line = arrow->line();
-        const QString cap = arrow->pen().capStyle() == Qt::SquareCap ? QStringLiteral("square cap")
-                                                                     : QStringLiteral("other cap");
+        const Qt::PenCapStyle capStyle = arrow->pen().capStyle();
+        const QString cap = capStyle == Qt::RoundCap ? QStringLiteral("round cap")
+            : capStyle == Qt::SquareCap             ? QStringLiteral("square cap")
+                                                    : QStringLiteral("other cap");
         return summary + QStringLiteral("arrow (%1,%2)-(%3,%4) %5 %6 %7")
                              .arg(number(line.x1()), number(line.y1()), number(line.x2()), number(line.y2()),
                                   colour(arrow->pen().color()))

@@ -88,9 +88,9 @@ void buildGoldenBoard(QGraphicsScene &scene)
 
 // The golden board as the reader rebuilds it, topmost first.
 const QStringList goldenSummaries = {
-    "z3 (0,0) arrow (440,125)-(740,275) #ff0000 9 square cap",
-    "z2 (0,0) freedraw M800,600 L820,610 L850,605 #000000 2 widths 0.6,1.85,3",
-    "z2 (0,0) freedraw M300,300 L310.5,305.25 L320,330 #1e90ff 4",
+    "z2 (0,0) arrow (440,125)-(740,275) #ff0000 9 round cap",
+    "z1 (0,0) freedraw M800,600 L820,610 L850,605 #000000 2 widths 0.6,1.85,3",
+    "z1 (0,0) freedraw M300,300 L310.5,305.25 L320,330 #1e90ff 4",
     "z1 (150.5,160) postit color 0 \"Agregar texto...\"",
     "z1 (100,120) postit color 3 \"Plan de clase\nsegunda línea\"",
     "z0 (600,400) image 60x30",
@@ -307,26 +307,26 @@ void tst_BoardDocument::readRecord_data()
         << "z1 (1e+308,-1.5e+308) postit color 0 \"\"";
     QTest::newRow("negative zero")
         << QByteArray(R"({"type":"arrow","x1":-0.0,"y1":-0,"x2":10,"y2":0,"color":"#000000","width":-0})")
-        << "z3 (0,0) arrow (0,0)-(10,0) #000000 0 square cap";
+        << "z2 (0,0) arrow (0,0)-(10,0) #000000 0 round cap";
     QTest::newRow("arrow in red, thick")
         << QByteArray(R"({"type":"arrow","x1":1,"y1":2,"x2":3,"y2":4,"color":"#ff0000","width":9})")
-        << "z3 (0,0) arrow (1,2)-(3,4) #ff0000 9 square cap";
+        << "z2 (0,0) arrow (1,2)-(3,4) #ff0000 9 round cap";
     QTest::newRow("invalid colour text")
         << QByteArray(R"({"type":"freedraw","path":[{"x":1,"y":2,"type":0},{"x":3,"y":4,"type":1}],"penColor":"rojo","penWidth":3})")
-        << "z2 (0,0) freedraw M1,2 L3,4 invalid 3";
+        << "z1 (0,0) freedraw M1,2 L3,4 invalid 3";
     QTest::newRow("path starting with a line-to")
         << QByteArray(R"({"type":"freedraw","path":[{"x":5,"y":6,"type":1},{"x":7,"y":8,"type":1}],"penColor":"#0000ff","penWidth":2})")
-        << "z2 (0,0) freedraw M5,6 L7,8 #0000ff 2";
+        << "z1 (0,0) freedraw M5,6 L7,8 #0000ff 2";
     QTest::newRow("curve elements become straight steps")
         << QByteArray(R"({"type":"freedraw","path":[{"x":0,"y":0,"type":0},{"x":1,"y":1,"type":2},{"x":2,"y":0,"type":3},{"x":3,"y":3,"type":0},{"x":4,"y":4,"type":1}],"penColor":"#000000","penWidth":2})")
-        << "z2 (0,0) freedraw M0,0 L1,1 L2,0 M3,3 L4,4 #000000 2";
+        << "z1 (0,0) freedraw M0,0 L1,1 L2,0 M3,3 L4,4 #000000 2";
     QTest::newRow("path elements that are not objects")
         << QByteArray(R"({"type":"freedraw","path":[1,"a",{"x":4,"y":5,"type":1}],"penColor":"#000000","penWidth":2})")
-        << "z2 (0,0) freedraw M0,0 L4,5 #000000 2";
+        << "z1 (0,0) freedraw M0,0 L4,5 #000000 2";
     const QByteArray pressedPath = R"("path":[{"x":1,"y":2,"type":0},{"x":3,"y":4,"type":1},{"x":5,"y":4,"type":1}],"penColor":"#000000","penWidth":2)";
     QTest::newRow("widths along the stroke")
         << QByteArray(R"({"type":"freedraw",)" + pressedPath + R"(,"penWidths":[0.6,1.25,3]})")
-        << "z2 (0,0) freedraw M1,2 L3,4 L5,4 #000000 2 widths 0.6,1.25,3";
+        << "z1 (0,0) freedraw M1,2 L3,4 L5,4 #000000 2 widths 0.6,1.25,3";
     const QList<std::pair<const char *, QByteArray>> hostileWidths = {
         {"widths longer than the points", "[1,2,3,4]"},
         {"widths shorter than the points", "[1,2]"},
@@ -340,11 +340,11 @@ void tst_BoardDocument::readRecord_data()
     };
     for (const auto &[name, widths] : hostileWidths) {
         QTest::newRow(name) << QByteArray(R"({"type":"freedraw",)" + pressedPath + R"(,"penWidths":)" + widths + "}")
-                            << "z2 (0,0) freedraw M1,2 L3,4 L5,4 #000000 2";
+                            << "z1 (0,0) freedraw M1,2 L3,4 L5,4 #000000 2";
     }
     QTest::newRow("stroke without a path")
         << QByteArray(R"({"type":"freedraw","penColor":"#000000","penWidth":2})")
-        << "z2 (0,0) freedraw #000000 2";
+        << "z1 (0,0) freedraw #000000 2";
     QTest::newRow("Base64 that is not PNG")
         << QByteArray(R"({"type":"image","x":5,"y":6,"imageData":"bm8gZXMgdW5hIGltYWdlbg=="})")
         << "z0 (5,6) image unshown 400x300";

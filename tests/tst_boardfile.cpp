@@ -3,6 +3,7 @@
 #include "board/io/boarddocument.h"
 #include "boarditemsummary.h"
 #include "boardtesting.h"
+#include "scenetesting.h"
 #include "userinput.h"
 
 #include <QDir>
@@ -44,9 +45,11 @@ private:
             return;
         const bool plainWarning = box->icon() == QMessageBox::Warning
             && box->standardButtons() == QMessageBox::Ok && box->parentWidget() == expectedParent;
-        messages << QStringLiteral("%1%2: %3")
+        // Long work gives the cursor back before it tells of a failure.
+        const bool busy = QGuiApplication::overrideCursor();
+        messages << QStringLiteral("%1%2%3: %4")
                         .arg(plainWarning ? QString() : QStringLiteral("(not a plain warning) "),
-                             box->windowTitle(), box->text());
+                             busy ? QStringLiteral("(busy cursor) ") : QString(), box->windowTitle(), box->text());
         clickThroughWindow(box->button(QMessageBox::Ok));
     }
 
@@ -109,6 +112,8 @@ private slots:
     void init();
     void cleanup();
     void loadReplacesBoard();
+    void arrowReadBackActsAsDrawn_data();
+    void arrowReadBackActsAsDrawn();
     void hostileFile_data();
     void hostileFile();
     void unreadableFile_data();
@@ -181,6 +186,7 @@ void tst_BoardFile::loadReplacesBoard()
     QVERIFY(drawnNote.isNull());
     QCOMPARE(label(), QStringLiteral("Plan semanal.tbrx"));
     QVERIFY(!board->isModified());
+    QVERIFY(!QGuiApplication::overrideCursor());
 
     // Moving an item read from the file, of any kind, is a change of the board.
     const QList<QGraphicsItem *> loaded = scene().items();
@@ -192,6 +198,72 @@ void tst_BoardFile::loadReplacesBoard()
         QVERIFY2(board->isModified(), qPrintable(boardItemSummary(item)));
     }
     QCOMPARE(label(), QStringLiteral("Plan semanal.tbrx* (Sin guardar)"));
+}
+
+void tst_BoardFile::arrowReadBackActsAsDrawn_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("otherColour");
+    QTest::addColumn<QString>("otherWidth");
+
+    const QStringList colours = {"Negro", "Rojo", "Azul", "Verde"};
+    const QStringList widths = {"Delgado", "Medio", "Grueso"};
+    for (qsizetype c = 0; c < colours.size(); ++c) {
+        for (qsizetype w = 0; w < widths.size(); ++w) {
+            QTest::addRow("%s, %s", qPrintable(colours.at(c)), qPrintable(widths.at(w)))
+                << colours.at(c) << widths.at(w) << colours.at((c + 1) % colours.size())
+                << widths.at((w + 1) % widths.size());
+        }
+    }
+}
+
+// An arrow drawn, coloured and widened from its menu, saved and opened again looks the same and
+// answers its menu as the arrow drawn by hand does.
+void tst_BoardFile::arrowReadBackActsAsDrawn()
+{
+    QFETCH(QString, colour);
+    QFETCH(QString, width);
+    QFETCH(QString, otherColour);
+    QFETCH(QString, otherWidth);
+    board.reset();
+    BoardDriver d;
+    QVERIFY(d.exposed());
+    const auto chooseFromMenu = [&](const QString &entry) {
+        ArrowLineItem *arrow = d.itemsOf<ArrowLineItem>().value(0);
+        QVERIFY(arrow);
+        whenMenuShown([entry](QMenu *menu) { clickMenuEntry(menu, entry); });
+        openContextMenu(*d.view(), arrow->mapToScene(arrow->line().center()));
+    };
+    const auto drawnLook = [&] {
+        d.scene()->clearSelection();
+        return std::make_pair(boardSummaries(*d.scene()), renderScene(*d.scene()));
+    };
+
+    d.click("ModoLinea");
+    d.drag(QPoint(300, 300), {QPoint(400, 340), QPoint(600, 420)});
+    chooseFromMenu(colour);
+    chooseFromMenu(width);
+    const auto drawn = drawnLook();
+    QCOMPARE(drawn.first.size(), 1);
+
+    const QString path = dir->filePath(QStringLiteral("flecha.tbrx"));
+    QVERIFY(d.board->writeBoardFile(path));
+    d.board->loadBoard(path);
+    const auto read = drawnLook();
+    QCOMPARE(read.first, drawn.first);
+    QVERIFY2(read.first.first().endsWith(QStringLiteral("round cap")), qPrintable(read.first.first()));
+    QVERIFY(read.second == drawn.second);
+
+    // A width keeps the colour read, a colour keeps the width.
+    const QPen pen = d.itemsOf<ArrowLineItem>().first()->pen();
+    chooseFromMenu(otherWidth);
+    QCOMPARE(d.itemsOf<ArrowLineItem>().first()->pen().color(), pen.color());
+    QVERIFY(d.itemsOf<ArrowLineItem>().first()->pen().width() != pen.width());
+    chooseFromMenu(otherColour);
+    QVERIFY(d.itemsOf<ArrowLineItem>().first()->pen().color() != pen.color());
+    QVERIFY(d.itemsOf<ArrowLineItem>().first()->pen().width() != pen.width());
+    QCOMPARE(d.itemsOf<ArrowLineItem>().first()->pen().capStyle(), Qt::RoundCap);
 }
 
 void tst_BoardFile::hostileFile_data()
@@ -224,7 +296,7 @@ void tst_BoardFile::hostileFile_data()
         << items(R"({"type":"postit","x":1e308,"y":-1e308,"color":-0},)"
                  R"({"type":"arrow","x1":-0.0,"y1":1e300,"x2":-1e300,"y2":-0,"color":"#00ff00","width":2147483647},)"
                  R"({"type":"freedraw","path":[{"x":1e308,"y":1e308,"type":0},{"x":-1e308,"y":0,"type":1}],"penColor":"#000000","penWidth":99999})")
-        << QString() << QStringList{"arrow", "freedraw", "postit"};
+        << QString() << QStringList{"arrow", "postit", "freedraw"};
     QTest::newRow("invalid colour text")
         << items(R"({"type":"freedraw","path":[{"x":1,"y":1},{"x":200,"y":200,"type":1}],"penColor":"verde","penWidth":3})")
         << QString() << QStringList{"freedraw"};

@@ -39,6 +39,8 @@ private slots:
     void saveAsNamesTheFile_data();
     void saveAsNamesTheFile();
     void saveAsCancelledChangesNothing();
+    void saveAsProposesAFreeName_data();
+    void saveAsProposesAFreeName();
     void failedWriteKeepsTheBoard();
     void saveAgainAsksForANameAndReplaces();
     void saveAsNeverReplacesUnasked_data();
@@ -127,7 +129,7 @@ void tst_BoardFlows::answerNameDialog(NameReply reply, const QString &path)
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Guardar proyecto como"));
         QCOMPARE(dialog->nameFilters(), QStringList{"Orvek Tablora (*.tbrx)"});
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dialog->directory(), QDir(QDir::homePath()));
+        QCOMPARE(dialog->directory(), QDir(QDir::homePath() + QStringLiteral("/Documents/OrvekTablora")));
         if (reply == NameReply::Cancel) {
             dialog->reject();
             return;
@@ -206,6 +208,49 @@ void tst_BoardFlows::saveAsNamesTheFile()
     QVERIFY(!board->isModified());
     QCOMPARE(label(), written); // the name alone, without the unsaved marker
     QVERIFY(!QFileInfo::exists(home->filePath(typed)) || typed == written);
+}
+
+void tst_BoardFlows::saveAsProposesAFreeName_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("proposed");
+
+    QTest::newRow("empty folder") << QStringList() << "Pizarra1.tbrx";
+    QTest::newRow("first taken") << QStringList{"Pizarra1.tbrx"} << "Pizarra2.tbrx";
+    QTest::newRow("gap") << QStringList{"Pizarra1.tbrx", "Pizarra3.tbrx"} << "Pizarra2.tbrx";
+    QTest::newRow("a folder by that name") << QStringList{"Pizarra1.tbrx/"} << "Pizarra2.tbrx";
+    QTest::newRow("other boards") << QStringList{"Clase.tbrx", "pizarra1.txt"} << "Pizarra1.tbrx";
+}
+
+// The dialog opens in the data folder, which the home window lists, with a name that replaces
+// nothing; Return takes the proposal.
+void tst_BoardFlows::saveAsProposesAFreeName()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, proposed);
+    const QDir folder(home->filePath(QStringLiteral("Documents/OrvekTablora")));
+    for (const QString &name : existing) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            QVERIFY(folder.mkpath(name));
+        } else {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    putNote();
+
+    answerNextDialog<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->directory(), folder);
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), proposed);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    click("GuardarComo");
+
+    QCOMPARE(board->filePath(), folder.filePath(proposed));
+    QCOMPARE(label(), proposed);
+    expectWrittenBoard(folder.filePath(proposed));
 }
 
 void tst_BoardFlows::saveAsCancelledChangesNothing()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private slots:
     void nameLabelText_data();
     void nameLabelText();
     void nameLabelWithoutFile();
+    void nameLabelElidesLongName_data();
+    void nameLabelElidesLongName();
     void selectionMarksModified();
     void clockText();
     void clockTicksWhileHidden();
@@ -224,6 +227,42 @@ void tst_BoardWindow::nameLabelWithoutFile()
     QCOMPARE(label->text(), QStringLiteral("Pizarra1.trbx"));
     board->setModified(false);
     QCOMPARE(label->text(), QStringLiteral("Pizarra1.trbx"));
+}
+
+void tst_BoardWindow::nameLabelElidesLongName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("modified");
+
+    const QString longName = QStringLiteral("Planeación del curso de matemáticas, segundo semestre 2026.tbrx");
+    QTest::newRow("long, modified") << longName << true;
+    QTest::newRow("long, saved") << longName << false;
+    QTest::newRow("short, modified") << QStringLiteral("Clase.tbrx") << true;
+}
+
+// However long the file name, the label shows its start, its end and the whole marker.
+void tst_BoardWindow::nameLabelElidesLongName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, modified);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QVERIFY(board->writeBoardFile(path));
+    board->loadBoard(path);
+    board->setModified(modified);
+
+    auto *label = board->findChild<QLabel *>("NombreProyectoTxt");
+    const QString text = label->text();
+    const QString marker = modified ? QStringLiteral("* (Sin guardar)") : QString();
+    const QString full = name + marker;
+    QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(), qPrintable(text));
+    if (label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width()) {
+        QCOMPARE(text, full);
+        return;
+    }
+    QVERIFY2(text.endsWith(QStringLiteral(".tbrx") + marker), qPrintable(text));
+    QVERIFY2(text.startsWith(name.left(3)), qPrintable(text));
+    QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
 }
 
 void tst_BoardWindow::selectionMarksModified()

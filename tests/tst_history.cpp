@@ -108,7 +108,9 @@ private slots:
     void init();
     void cleanup();
     void freshBoardHasNothingToUndo();
-    void firstNoteCannotBeUndone();
+    void firstGestureUndoes_data();
+    void firstGestureUndoes();
+    void openedBoardIsTheFirstStep();
     void gestureIsOneStep_data();
     void gestureIsOneStep();
     void gestureThatChangesNothingRecordsNothing();
@@ -119,6 +121,8 @@ private slots:
     void loadedNoteTextSurvivesUndo();
     void undoDuringNoteDragTakesBackTheDrag();
     void labelTellsTheTruth();
+    void undoBackToSavedBoardIsUnmodified();
+    void typingAfterSavingIsAStepOfItsOwn();
     void undoAndRedoMarkModified();
     void onlyNewSnapshotEmptiesRedo();
     void undoOfOverlappingNotesAddsNoSnapshot();
@@ -514,12 +518,52 @@ void tst_History::freshBoardHasNothingToUndo()
     QCOMPARE(boardNameText(*d->board), QStringLiteral("Pizarra1.trbx"));
 }
 
-void tst_History::firstNoteCannotBeUndone()
+void tst_History::firstGestureUndoes_data()
 {
-    d->click("ModoPostIt");
-    d->clickAt(QPoint(300, 300));
+    QTest::addColumn<QByteArray>("tool");
+    QTest::newRow("note") << QByteArray("ModoPostIt");
+    QTest::newRow("stroke") << QByteArray("ModoLapiz");
+    QTest::newRow("line") << QByteArray("ModoLinea");
+}
+
+// The empty board is the first step: the first thing put on it goes with one undo, and comes back.
+void tst_History::firstGestureUndoes()
+{
+    QFETCH(QByteArray, tool);
+    d->click(tool.constData());
+    d->drag(QPoint(300, 300), {QPoint(340, 320), QPoint(400, 360)});
+    const QStringList drawn = boardSummaries(*d->scene());
+    QCOMPARE(drawn.size(), 1);
+
     d->click("ModoDeshacer");
+    QVERIFY(boardSummaries(*d->scene()).isEmpty());
+    d->click("ModoDeshacer");
+    QVERIFY(boardSummaries(*d->scene()).isEmpty());
+    d->click("ModoRehacer");
+    QCOMPARE(boardSummaries(*d->scene()).size(), 1);
+}
+
+// An opened board is where its history starts: undo goes back to it and no further.
+void tst_History::openedBoardIsTheFirstStep()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Nota.tbrx"));
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    QVERIFY(d->board->writeBoardFile(path));
+    d->click("ModoLapiz");
+    d->drag(QPoint(600, 300), {QPoint(640, 320), QPoint(700, 360)});
+
+    d->board->loadBoard(path);
+    letSceneReport();
+    d->click("ModoLapiz");
+    d->drag(QPoint(600, 300), {QPoint(640, 320), QPoint(700, 360)});
+    QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 1);
+    for (int i = 0; i < 3; ++i)
+        d->click("ModoDeshacer");
+    QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 0);
     QCOMPARE(d->itemsOf<StickyNoteItem>().size(), 1);
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Nota.tbrx"));
 }
 
 void tst_History::gestureIsOneStep_data()
@@ -625,10 +669,10 @@ void tst_History::tenGesturesAreTenSteps()
     }
     const auto drags = [&] { return qRound((d->itemsOf<StickyNoteItem>().first()->pos().x() - start.x()) / 10); };
     QCOMPARE(drags(), 12);
-    // Ten snapshots, one per drag, so nine steps back reach the third drag and no further.
+    // The last ten drags can be taken back, and no more.
     for (int i = 0; i < 12; ++i)
         d->click("ModoDeshacer");
-    QCOMPARE(drags(), 3);
+    QCOMPARE(drags(), 2);
     for (int i = 0; i < 12; ++i)
         d->click("ModoRehacer");
     QCOMPARE(drags(), 12);
@@ -717,16 +761,8 @@ void tst_History::loadedNoteTextSurvivesUndo()
     d->click("ModoLapiz");
     d->drag(QPoint(900, 600), {QPoint(920, 610), QPoint(940, 640)});
     d->click("ModoDeshacer");
-    const auto withoutZ = [](QStringList summaries) {
-        for (QString &summary : summaries)
-            summary = summary.section(QLatin1Char(' '), 1);
-        return summaries;
-    };
-    QStringList restored = withoutZ(boardSummaries(*d->scene()));
-    QStringList expected = withoutZ(loaded);
-    // A rebuilt line has the board's own round cap; the file gave it the toolkit's default.
-    expected.replaceInStrings(QStringLiteral("square cap"), QStringLiteral("other cap"));
-    QCOMPARE(restored, expected);
+    // Read from the file or rebuilt by undo, the items are the same as drawn by hand.
+    QCOMPARE(boardSummaries(*d->scene()), loaded);
 }
 
 void tst_History::undoDuringNoteDragTakesBackTheDrag()
@@ -778,7 +814,7 @@ void tst_History::labelTellsTheTruth()
     d->drag(QPoint(500, 300), {QPoint(520, 310), QPoint(560, 330)});
     QCOMPARE(boardNameText(*d->board), unsaved("Clase.tbrx"));
     d->click("ModoDeshacer");
-    QCOMPARE(boardNameText(*d->board), unsaved("Clase.tbrx"));
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Clase.tbrx"));
 
     saveAs(QStringLiteral("Deshecha.tbrx"));
     d->click("ModoRehacer");
@@ -789,6 +825,70 @@ void tst_History::labelTellsTheTruth()
     letSceneReport();
     QCOMPARE(boardNameText(*d->board), QStringLiteral("Clase.tbrx"));
     QCOMPARE(d->itemsOf<FreeDrawItem>().size(), 1);
+}
+
+// Undo and redo mark the board by where they land: on the saved board or off it.
+void tst_History::undoBackToSavedBoardIsUnmodified()
+{
+    const auto home = freshHome();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Repaso.tbrx"));
+    const QString unsaved = QStringLiteral("Repaso.tbrx* (Sin guardar)");
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    answerNextDialog<QFileDialog>([&](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
+    d->click("GuardarComo");
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Repaso.tbrx"));
+
+    d->click("ModoLapiz");
+    d->drag(QPoint(600, 300), {QPoint(640, 320), QPoint(700, 360)});
+    d->click("ModoLinea");
+    d->drag(QPoint(600, 500), {QPoint(700, 560)});
+    QCOMPARE(boardNameText(*d->board), unsaved);
+    d->click("ModoDeshacer");
+    QCOMPARE(boardNameText(*d->board), unsaved);
+    d->click("ModoDeshacer");
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Repaso.tbrx"));
+    QVERIFY(!d->board->isModified());
+    // Before the saved board is off it too.
+    d->click("ModoDeshacer");
+    QCOMPARE(boardNameText(*d->board), unsaved);
+    d->click("ModoRehacer");
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Repaso.tbrx"));
+    d->click("ModoRehacer");
+    QCOMPARE(boardNameText(*d->board), unsaved);
+
+    // Once a new change replaces the undone steps, the saved board is only reached by drawing.
+    d->click("ModoDeshacer");
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(900, 150));
+    d->click("ModoDeshacer");
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Repaso.tbrx"));
+    d->click("ModoRehacer");
+    QCOMPARE(boardNameText(*d->board), unsaved);
+}
+
+// Typing into the note typed into just before saving does not change the saved step.
+void tst_History::typingAfterSavingIsAStepOfItsOwn()
+{
+    const auto home = freshHome();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Notas.tbrx"));
+    d->click("ModoPostIt");
+    d->clickAt(QPoint(150, 150));
+    StickyNoteItem *note = d->itemsOf<StickyNoteItem>().first();
+    d->click("ModoCursor");
+    typeIntoNote(note, QStringLiteral("Hola"));
+    answerNextDialog<QFileDialog>([&](QFileDialog *dialog) { typeIntoFileDialog(dialog, path); });
+    d->click("GuardarComo");
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Notas.tbrx"));
+
+    typeIntoNote(note, QStringLiteral("Adiós"));
+    letSceneReport();
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Notas.tbrx* (Sin guardar)"));
+    d->click("ModoDeshacer");
+    QCOMPARE(d->itemsOf<StickyNoteItem>().first()->getText(), QStringLiteral("Hola"));
+    QCOMPARE(boardNameText(*d->board), QStringLiteral("Notas.tbrx"));
 }
 
 void tst_History::undoAndRedoMarkModified()

@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "board/boardwindow.h"
+#include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 #include "home/mainwindow.h"
 #include "boardtesting.h"
@@ -8,7 +9,10 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -33,6 +37,10 @@ private slots:
     void openRequestedBoard_data();
     void openRequestedBoard();
     void boardRequestedDuringDialogWaitsForIt();
+    void openOverPhotoBoardLooksAsOpenedFresh();
+    void centredWindowPosition_data();
+    void centredWindowPosition();
+    void shownCentredEveryTime();
 
 private:
     static QList<BoardWindow *> boardWindows();
@@ -247,11 +255,14 @@ void tst_MainWindow::openRequestedBoard_data()
     QTest::addColumn<QString>("before"); // "home", or the board window holding "nothing" or "a note"
     QTest::addColumn<QString>("answer"); // to the leave question; empty when none may show
     QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("readable");
 
-    QTest::newRow("from home") << "home" << "" << true;
-    QTest::newRow("over an empty board") << "nothing" << "" << true;
-    QTest::newRow("unsaved work, Cancelar keeps it") << "a note" << "Cancelar" << false;
-    QTest::newRow("unsaved work, No leaves it") << "a note" << "No" << true;
+    QTest::newRow("from home") << "home" << "" << true << true;
+    QTest::newRow("over an empty board") << "nothing" << "" << true << true;
+    QTest::newRow("unsaved work, Cancelar keeps it") << "a note" << "Cancelar" << false << true;
+    QTest::newRow("unsaved work, No leaves it") << "a note" << "No" << true << true;
+    QTest::newRow("not a board, from home") << "home" << "" << false << false;
+    QTest::newRow("not a board, No leaves the board before") << "a note" << "No" << false << false;
 }
 
 // What a double-click on a board file, or a second start given one, asks of the running program.
@@ -260,9 +271,16 @@ void tst_MainWindow::openRequestedBoard()
     QFETCH(QString, before);
     QFETCH(QString, answer);
     QFETCH(bool, opened);
+    QFETCH(bool, readable);
 
     const QString path = home->filePath("llegada.tbrx");
-    QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), path));
+    if (readable) {
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no es JSON");
+    }
 
     BoardWindow *board = nullptr;
     QString kept;
@@ -276,18 +294,44 @@ void tst_MainWindow::openRequestedBoard()
     }
 
     bool asked = false;
-    answerNextDialog<QMessageBox>([&](QMessageBox *box) {
-        asked = true;
-        QCOMPARE(box->text(), QStringLiteral("Hay cambios sin guardar. ¿Deseas guardar antes de salir?"));
-        for (QAbstractButton *button : box->buttons()) {
-            if (button->text() == answer)
-                clickThroughWindow(button);
-        }
-    }, answer.isEmpty() ? 500 : 10000);
+    bool warned = false;
+    const auto answerWarning = [&] {
+        answerNextDialog<QMessageBox>([&](QMessageBox *box) {
+            warned = true;
+            QCOMPARE(box->text(), QStringLiteral("El archivo no tiene un formato válido."));
+            box->accept();
+        });
+    };
+    // Without a question the warning is the first box; its answer fails on any other.
+    if (!readable && answer.isEmpty()) {
+        answerWarning();
+    } else {
+        answerNextDialog<QMessageBox>([&](QMessageBox *box) {
+            asked = true;
+            QCOMPARE(box->text(), QStringLiteral("Hay cambios sin guardar. ¿Deseas guardar antes de salir?"));
+            if (!readable)
+                answerWarning();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == answer)
+                    clickThroughWindow(button);
+            }
+        }, answer.isEmpty() ? 500 : 10000);
+    }
 
     window->openRequestedBoard(path);
     QCOMPARE(asked, !answer.isEmpty());
+    QCOMPARE(warned, !readable);
 
+    if (!readable) {
+        // Back where boards are chosen, the board that was shown already left.
+        QVERIFY(window->isVisible());
+        for (BoardWindow *left : boardWindows()) {
+            QVERIFY(!left->isVisible());
+            QVERIFY(boardScene(*left)->items().isEmpty());
+        }
+        QTest::qWait(answer.isEmpty() ? 600 : 50);
+        return;
+    }
     board = boardWindows().constFirst();
     QVERIFY(board->isVisible());
     QVERIFY(!window->isVisible());
@@ -323,6 +367,109 @@ void tst_MainWindow::boardRequestedDuringDialogWaitsForIt()
     QCOMPARE(board->filePath(), newest);
     QCOMPARE(boardNameText(*board), QStringLiteral("llegada.tbrx"));
     QVERIFY(!window->isVisible());
+namespace {
+
+// A photo as wide and high as the board, in stripes of colour that no board item has.
+QPixmap boardWidePhoto()
+{
+    QPixmap photo(1920, 1080);
+    QPainter painter(&photo);
+    for (int x = 0; x < photo.width(); x += 40)
+        painter.fillRect(x, 0, 40, photo.height(), QColor::fromHsv((x / 40) * 37 % 360, 200, 180));
+    return photo;
+}
+
+// What the board window shows on screen as it was painted, with the clock's panel left out.
+QImage shownBoard(BoardWindow &board)
+{
+    QImage shown = board.screen()->grabWindow(board.winId()).toImage();
+    QPainter painter(&shown);
+    painter.fillRect(board.findChild<QWidget *>("DateTimePanel")->geometry(), Qt::black);
+    return shown;
+}
+
+} // namespace
+
+// A board opened over a board of photos, as from the command line, shows what the same board
+// opened in a fresh window shows: in the cursor tool, from its top left, nothing of the photos.
+void tst_MainWindow::openOverPhotoBoardLooksAsOpenedFresh()
+{
+    const QString photoPath = home->filePath("fotos.tbrx");
+    {
+        BoardWindow writer(nullptr);
+        boardScene(writer)->addItem(new ResizablePixmapItem(boardWidePhoto()));
+        QVERIFY(writer.writeBoardFile(photoPath));
+    }
+    const QString path = home->filePath("llegada.tbrx");
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/golden.tbrx"), path));
+
+    window->openRequestedBoard(photoPath);
+    BoardWindow *board = boardWindows().constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(board));
+    QGraphicsView *view = boardView(*board);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    clickThroughWindow(board->findChild<QPushButton *>("ModoLapiz"));
+    QTRY_VERIFY(shownBoard(*board).pixelColor(600, 400) != QColor(Qt::white));
+
+    answerNextDialog<QMessageBox>([](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("No"))
+                clickThroughWindow(button);
+        }
+    });
+    window->openRequestedBoard(path);
+    QCOMPARE(board->filePath(), path);
+    QVERIFY(board->findChild<QPushButton *>("ModoCursor")->isChecked());
+    QCOMPARE(board->windowTitle(), QStringLiteral("Orvek Tablora - Modo Pizarra"));
+    QCOMPARE(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->minimum());
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+
+    BoardWindow fresh(nullptr);
+    fresh.loadBoard(path);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(shownBoard(*board) == shownBoard(fresh));
+}
+
+void tst_MainWindow::centredWindowPosition_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("full HD") << QSize(1200, 730) << QRect(0, 0, 1920, 1040) << QPoint(360, 155);
+    QTest::newRow("second screen on the right") << QSize(1200, 730) << QRect(1920, 0, 2560, 1400)
+                                                << QPoint(1920 + 680, 335);
+    QTest::newRow("task bar on top") << QSize(1200, 730) << QRect(0, 40, 1920, 1040) << QPoint(360, 195);
+    QTest::newRow("screen smaller than the window") << QSize(1200, 730) << QRect(0, 0, 1024, 600) << QPoint(0, 0);
+    QTest::newRow("smaller screen on the left") << QSize(1200, 730) << QRect(-1024, 0, 1024, 768)
+                                                << QPoint(-1024, 19);
+}
+
+void tst_MainWindow::centredWindowPosition()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, position);
+    QCOMPARE(::centredWindowPosition(frame, available), position);
+}
+
+// Shown again after a board, the home window is back in the middle of its screen.
+void tst_MainWindow::shownCentredEveryTime()
+{
+    const QPoint centred = ::centredWindowPosition(window->frameGeometry().size(),
+                                                   window->screen()->availableGeometry());
+    QCOMPARE(window->pos(), centred);
+    window->move(centred + QPoint(137, 61));
+    QCOMPARE(window->pos(), centred + QPoint(137, 61));
+
+    clickThroughWindow(window->findChild<QToolButton *>("NewProject"));
+    QVERIFY(!window->isVisible());
+    BoardWindow *board = boardWindows().constFirst();
+    clickThroughWindow(board->findChild<QPushButton *>("CloseBoardBtn"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), centred);
 }
 
 QTEST_MAIN(tst_MainWindow)

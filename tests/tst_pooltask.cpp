@@ -48,6 +48,7 @@ private slots:
     void resultComesFromThePool();
     void queuedTaskRunsOnTheAskingThread();
     void abandonedTaskNeverRuns();
+    void waitForTellsWhenTakeWillNotWait();
 };
 
 void tst_PoolTask::resultComesFromThePool()
@@ -96,6 +97,26 @@ void tst_PoolTask::abandonedTaskNeverRuns()
         QVERIFY(!task.take());
     }
     QVERIFY(!ran);
+}
+
+// Waiting in short turns, as a caller that shows progress meanwhile does, and then taking.
+void tst_PoolTask::waitForTellsWhenTakeWillNotWait()
+{
+    QSemaphore begun;
+    QSemaphore go;
+    PoolTask<int> task([&begun, &go] {
+        begun.release();
+        go.acquire();
+        return 7;
+    });
+    begun.acquire();
+    QVERIFY(!task.waitFor(0));
+    QVERIFY(!task.waitFor(10));
+    go.release();
+    QVERIFY(task.waitFor(60000));
+    QVERIFY(task.waitFor(0));
+    QCOMPARE(task.take().value_or(0), 7);
+    QVERIFY(PoolTask<int>().waitFor(0));
 }
 
 QTEST_GUILESS_MAIN(tst_PoolTask)

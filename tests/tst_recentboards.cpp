@@ -29,7 +29,7 @@ private slots:
     void oneOpenPerClickAfterRefreshes();
     void boardSavedMeanwhileListedOnReturn();
     void rowWithoutPathDoesNothing();
-    void vanishedFileStillShowsTheBoard();
+    void vanishedFileStaysHome();
     void openThroughDialog_data();
     void openThroughDialog();
 
@@ -248,7 +248,7 @@ void tst_RecentBoards::rowWithoutPathDoesNothing()
     QVERIFY(!theBoardWindow());
 }
 
-void tst_RecentBoards::vanishedFileStillShowsTheBoard()
+void tst_RecentBoards::vanishedFileStaysHome()
 {
     makeBoard("gone.tbrx", QDateTime::currentDateTime());
     openHomeWindow();
@@ -260,11 +260,15 @@ void tst_RecentBoards::vanishedFileStillShowsTheBoard()
     });
     clickRow(0);
 
-    QVERIFY(theBoardWindow()->isVisible());
-    QVERIFY(!window->isVisible());
-    // The board is not tied to the vanished file, so the label does not name it.
-    QCOMPARE(boardLabel(), QStringLiteral("Pizarra1.trbx"));
+    // After the message the home window stays, with the vanished board gone from the list.
+    QVERIFY(window->isVisible());
+    QVERIFY(!theBoardWindow() || !theBoardWindow()->isVisible());
     QCOMPARE(list()->count(), 0);
+
+    // A board started next is not tied to the vanished file, so the label does not name it.
+    clickThroughWindow(window->findChild<QToolButton *>("NewProject"));
+    QVERIFY(theBoardWindow()->isVisible());
+    QCOMPARE(boardLabel(), QStringLiteral("Pizarra1.trbx"));
 }
 
 void tst_RecentBoards::openThroughDialog_data()
@@ -321,8 +325,9 @@ void tst_RecentBoards::openThroughDialog()
         QVERIFY(!theBoardWindow());
         return;
     }
-    QVERIFY(theBoardWindow()->isVisible());
-    QVERIFY(!window->isVisible());
+    // A board that cannot be read leaves the user on the home window after the message.
+    QCOMPARE(theBoardWindow()->isVisible(), warning.isEmpty());
+    QCOMPARE(window->isVisible(), !warning.isEmpty());
     QCOMPARE(boardLabel(), label);
     QCOMPARE(theBoardWindow()->filePath(), warning.isEmpty() ? path : QString());
     QCOMPARE(list()->count(), 0); // opening through the dialog does not refresh the list

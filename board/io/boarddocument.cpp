@@ -16,14 +16,11 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr qreal imageZ = 0.0;
-constexpr qreal noteZ = 1.0;
-constexpr qreal strokeZ = 2.0;
-constexpr qreal arrowZ = 3.0;
 // Widths along a stroke beyond this are no pen's: such a list is not read.
 constexpr double maxPointWidth = 1000;
 
@@ -156,7 +153,6 @@ QGraphicsItem *noteFromRecord(const QJsonObject &record)
     note->setText(truncatedNoteText(record.value(QLatin1String("text")).toString(), maxLoadedNoteTextLength));
     // Unknown colour numbers are kept as they are, so saving again loses nothing.
     note->setNoteColor(static_cast<StickyNoteItem::NoteColor>(record.value(QLatin1String("color")).toInt()));
-    note->setZValue(noteZ);
     return note;
 }
 
@@ -181,7 +177,6 @@ QGraphicsItem *strokeFromRecord(const QJsonObject &record)
     stroke->updatePath(path);
     stroke->setColor(QColor::fromString(record.value(QLatin1String("penColor")).toString()));
     stroke->setWidth(record.value(QLatin1String("penWidth")).toInt());
-    stroke->setZValue(strokeZ);
     return stroke;
 }
 
@@ -190,11 +185,10 @@ QGraphicsItem *arrowFromRecord(const QJsonObject &record)
     const QPointF start(record.value(QLatin1String("x1")).toDouble(), record.value(QLatin1String("y1")).toDouble());
     const QPointF end(record.value(QLatin1String("x2")).toDouble(), record.value(QLatin1String("y2")).toDouble());
     auto *arrow = new ArrowLineItem(start, end);
-    // Only the line item's pen: the arrow's own pen copy keeps its default until its menu is used.
-    QPen pen(QColor::fromString(record.value(QLatin1String("color")).toString()));
-    pen.setWidth(record.value(QLatin1String("width")).toInt());
-    arrow->setPen(pen);
-    arrow->setZValue(arrowZ);
+    // Through the arrow's own pen, as its menu does: the round ends stay, and a later choice
+    // of width keeps the colour read here.
+    arrow->setColor(QColor::fromString(record.value(QLatin1String("color")).toString()));
+    arrow->setWidth(record.value(QLatin1String("width")).toInt());
     return arrow;
 }
 
@@ -202,7 +196,6 @@ QGraphicsItem *imageFromRecord(const QJsonObject &record, const PngPicture &pict
 {
     auto *image = new ResizablePixmapItem(picture);
     image->setPos(record.value(QLatin1String("x")).toDouble(), record.value(QLatin1String("y")).toDouble());
-    image->setZValue(imageZ);
     return image;
 }
 
@@ -271,7 +264,15 @@ QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst)
     return document;
 }
 
-bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst)
+qsizetype boardPictureCount(const QList<QGraphicsItem *> &items)
+{
+    return std::count_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+        return item && item->type() == QGraphicsPixmapItem::Type;
+    });
+}
+
+bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst,
+                            const std::function<void()> &pictureWritten)
 {
     QJsonArray records;
     QList<PngPicture> pictures;
@@ -312,6 +313,8 @@ bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &ite
             || !writeAll(device, text.constData(), text.size()))
             return false;
         done = places.at(i);
+        if (pictureWritten)
+            pictureWritten();
     }
     return writeAll(device, json.constData() + done, json.size() - done);
 }
@@ -361,7 +364,8 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const Pi
     return boardItemsFromRecords(records, pictures);
 }
 
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures)
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures,
+                                             const std::function<void()> &pictureTaken)
 {
     // The pictures are taken last: the other items are made while they decode, rather than the
     // first picture's decoding waited for, or done here.
@@ -369,8 +373,11 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPi
     for (int pass = 0; pass < 2; ++pass) {
         const bool pictureRecords = pass == 1;
         for (qsizetype i = 0; i < records.size(); ++i) {
-            if (pictures.holdsPicture(i) == pictureRecords)
-                made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
+            if (pictures.holdsPicture(i) != pictureRecords)
+                continue;
+            made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
+            if (pictureRecords && pictureTaken)
+                pictureTaken();
         }
     }
     QList<QGraphicsItem *> items;

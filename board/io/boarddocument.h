@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class QGraphicsItem;
@@ -37,8 +38,12 @@ QJsonObject boardDocument(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
 // Writes the bytes of a board file to device: the document in the toolkit's indented JSON form.
 // Pictures whose stored form is not known yet are encoded on every core at once. False when a
-// write fails, or a picture could not be encoded (nothing is written then).
-bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst);
+// write fails, or a picture could not be encoded (nothing is written then). pictureWritten, when
+// given, is called after each picture's text is written.
+bool writeBoardFileContents(QIODevice &device, const QList<QGraphicsItem *> &itemsTopmostFirst,
+                            const std::function<void()> &pictureWritten = {});
+// How many pictures writeBoardFileContents() writes for these items.
+qsizetype boardPictureCount(const QList<QGraphicsItem *> &items);
 // The same bytes in memory.
 QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);
 
@@ -46,7 +51,8 @@ QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst);
 // A missing or malformed "items" value reads as no records.
 std::optional<QJsonArray> boardRecords(const QByteArray &contents);
 
-// A new item, with no scene and no parent, built from one record with the Z value of its kind;
+// A new item, with no scene and no parent, built from one record as if drawn by hand (Z value
+// and pen included);
 // nullptr for a record of no known type. Missing or mistyped values read as zero or empty.
 QGraphicsItem *boardItemFromRecord(const QJsonObject &record);
 // The same with the record's picture already read, for an image record.
@@ -57,8 +63,9 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
 // every core; texts set apart from the file are taken for their markers.
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const PictureTexts &texts = PictureTexts());
 // The same with the pictures being decoded already (see StoredPictures): the other items are
-// made while they are.
-QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures);
+// made while they are. pictureTaken, when given, is called after each picture is in its item.
+QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures,
+                                             const std::function<void()> &pictureTaken = {});
 
 // The longest note text a board file may bring in, in UTF-16 units: laying out much longer text
 // stalls the board for minutes. Notes typed on a board stay far below it.

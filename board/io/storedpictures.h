@@ -23,6 +23,8 @@ public:
     // The texts set apart from the file are taken for the markers that the records hold.
     explicit StoredPictures(const QJsonArray &records, const PictureTexts &texts = PictureTexts());
 
+    // How many image records the pictures come from.
+    qsizetype count() const { return stored.size(); }
     // What the pictures would take on the board once decoded.
     qint64 decodedBytes() const { return claimedBytes; }
     // What their texts take, kept for the next save whether or not their pixels come.

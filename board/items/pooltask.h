@@ -60,6 +60,22 @@ public:
             state->claim(State::Nobody);
     }
 
+    // Waits at most ms for the pool to finish the task; true when take() will not wait. A task
+    // still queued is waited for too, as the pool starts it in turn.
+    bool waitFor(int ms)
+    {
+        if (!state)
+            return true;
+        const int runner = state->runner.load();
+        if (runner == State::Asker || runner == State::Nobody)
+            return true;
+        if (!state->finished.tryAcquire(1, ms))
+            return false;
+        // Left for take(), which takes the result over.
+        state->finished.release();
+        return true;
+    }
+
     // Waits for the task and takes its result: nothing when it was given up before it started.
     std::optional<T> take()
     {

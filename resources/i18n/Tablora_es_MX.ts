@@ -251,4 +251,19 @@
         <translation>COPIAS DE RECUPERACIÓN</translation>
     </message>
 </context>
+<context>
+    <name>WorkProgress</name>
+    <message>
+        <source>Abriendo la pizarra...</source>
+        <translation>Abriendo la pizarra...</translation>
+    </message>
+    <message>
+        <source>Guardando la pizarra...</source>
+        <translation>Guardando la pizarra...</translation>
+    </message>
+    <message>
+        <source>Insertando la imagen...</source>
+        <translation>Insertando la imagen...</translation>
+    </message>
+</context>
 </TS>
