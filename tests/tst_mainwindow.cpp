@@ -367,6 +367,8 @@ void tst_MainWindow::boardRequestedDuringDialogWaitsForIt()
     QCOMPARE(board->filePath(), newest);
     QCOMPARE(boardNameText(*board), QStringLiteral("llegada.tbrx"));
     QVERIFY(!window->isVisible());
+}
+
 namespace {
 
 // A photo as wide and high as the board, in stripes of colour that no board item has.
