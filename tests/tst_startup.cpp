@@ -117,10 +117,8 @@ void tst_Startup::catalogueChoice()
 
     QTranslator translator;
     QCOMPARE(loadCatalogueForLanguages(translator, languages), loaded);
+    QCOMPARE(translator.isEmpty(), true); // the catalogue declares its language only
     QCOMPARE(translator.language(), loaded ? QStringLiteral("es_MX") : QString());
-    // The texts made in code are in it, in Spanish as they are written.
-    QCOMPARE(translator.translate("WorkProgress", "Guardando la pizarra..."),
-             loaded ? QStringLiteral("Guardando la pizarra...") : QString());
 }
 
 void tst_Startup::toolkitTextsInSpanish()
