@@ -69,6 +69,7 @@ QRectF sceneArea(const QList<QGraphicsItem *> &items)
 BoardExchange::BoardExchange(QGraphicsView *view, BoardHistory *history, QWidget *window)
     : QObject(window)
     , view(view)
+    , viewport(view->viewport())
     , scene(view->scene())
     , history(history)
     , window(window)
@@ -80,7 +81,7 @@ BoardExchange::BoardExchange(QGraphicsView *view, BoardHistory *history, QWidget
     picturePool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
-    view->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 bool BoardExchange::isEditingText() const
@@ -377,7 +378,7 @@ void BoardExchange::showContextMenu(const QPoint &viewportPos, const QPoint &glo
 
 bool BoardExchange::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != view->viewport())
+    if (watched != viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove:

@@ -82,6 +82,8 @@ private:
     void refuseExport(const QString &text);
 
     QGraphicsView *view;
+    // Kept apart from the view: the filter still hears the viewport while the view is destroyed.
+    QWidget *viewport;
     QGraphicsScene *scene;
     BoardHistory *history;
     QWidget *window;
