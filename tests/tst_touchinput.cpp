@@ -36,21 +36,22 @@ private slots:
     void palmIgnoredWhilePenIsNear();
 
 private:
-    QTest::QTouchEventWidgetSequence fingers() const { return QTest::touchEvent(d->view()->viewport(), screen); }
+    QTest::QTouchEventWidgetSequence fingers() const { return QTest::touchEvent(d->view()->viewport(), screen.get()); }
     void proximity(QEvent::Type type) const;
     QPoint scroll() const
     {
         return {d->view()->horizontalScrollBar()->value(), d->view()->verticalScrollBar()->value()};
     }
 
-    QPointingDevice *screen = nullptr;
+    // The test's own: the toolkit registers it and leaves it to its maker.
+    std::unique_ptr<QPointingDevice> screen;
     std::unique_ptr<QPointingDevice> pen;
     std::unique_ptr<BoardDriver> d;
 };
 
 void tst_TouchInput::initTestCase()
 {
-    screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    screen.reset(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
     pen = std::make_unique<QPointingDevice>(QStringLiteral("pen"), 7, QInputDevice::DeviceType::Stylus,
                                             QPointingDevice::PointerType::Pen,
                                             QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
