@@ -44,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -132,6 +133,66 @@ void heavyPen(int scale)
     report({scale == 1 ? QStringLiteral("heavy board, pen (per move at 100 points)")
                        : QStringLiteral("heavy board x%1, pen (per move at 100 points)").arg(scale),
             heavy, empty, 2.0});
+}
+
+// Viewport area of the board where notes lie under the strokes, clear of the floating panels:
+// the densest part of the board in plain sight. Empty when a panel covers it.
+QRectF coveredArea(BoardSession &board)
+{
+    const QRect inView(620, 120, 360, 440);
+    const QWidget *viewport = board.view()->viewport();
+    const QList<QWidget *> widgets = board.window()->findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        if (!widget->isVisible() || widget == viewport || widget == board.view() || widget->isAncestorOf(board.view())
+            || board.view()->isAncestorOf(widget))
+            continue;
+        const QRect onViewport(viewport->mapFrom(board.window(), widget->mapTo(board.window(), QPoint())),
+                               widget->size());
+        if (onViewport.intersects(inView))
+            return {};
+    }
+    return board.view()->mapToScene(inView).boundingRect();
+}
+
+// The pen drawn across the densest part of the ten-times board, over notes and strokes, through
+// the real window; the floor is the same stroke on an empty board.
+void penOverCoveredBoard(int scale)
+{
+    const int from = 100, to = 131;
+    const QString name = QStringLiteral("heavy board x%1, pen over notes, strokes (per move)").arg(scale);
+    double empty = 0, covered = 0;
+    QList<QPointF> points;
+    {
+        BoardSession board;
+        const QRectF area = coveredArea(board);
+        if (area.isEmpty()) {
+            report({name, 0, 0, 2.0, {}, QStringLiteral("a panel covers the area"), false});
+            return;
+        }
+        points = penPoints(area, to + 10, 13);
+        empty = median(drawStroke(board, points, {{from, to}})[0]);
+    }
+    {
+        BoardSession board;
+        HeavyBoard::populate(board.scene(), board.workArea(), scale);
+        board.settle();
+        // Every timed move has to land on a note, under strokes.
+        int overNotes = 0;
+        for (int i = from; i < to; ++i) {
+            const QList<QGraphicsItem *> under = board.scene()->items(points[i]);
+            if (std::any_of(under.cbegin(), under.cend(),
+                            [](QGraphicsItem *item) { return dynamic_cast<StickyNoteItem *>(item); }))
+                ++overNotes;
+        }
+        const qsizetype before = board.scene()->items().size();
+        covered = median(drawStroke(board, points, {{from, to}})[0]);
+        if (board.scene()->items().size() != before + 1) {
+            report({name, 0, 0, 2.0, {}, QStringLiteral("the pen drew no stroke"), false});
+            return;
+        }
+        report({name, covered, empty, 2.0, QStringLiteral("ms"),
+                QStringLiteral("%1 of %2 timed moves over a note").arg(overNotes).arg(to - from)});
+    }
 }
 
 double dragNote(BoardSession &board, StickyNoteItem *note)
@@ -284,20 +345,21 @@ void renewPictures(QGraphicsScene *scene)
     }
 }
 
-void saveAndOpen(const QString &folder)
+void saveAndOpen(const QString &folder, int scale = 1)
 {
     const QString path = folder + QStringLiteral("/heavy.tbrx");
+    const QString boardName = scale == 1 ? QStringLiteral("heavy board") : QStringLiteral("heavy board x%1").arg(scale);
     const QString referencePath = folder + QStringLiteral("/reference.tbrx");
     BoardSession board;
-    HeavyBoard::populate(board.scene(), board.workArea());
+    HeavyBoard::populate(board.scene(), board.workArea(), scale);
     board.settle();
     const PlainBoard plain = PlainBoard::readFrom(board.scene());
 
     // One write first, so that the floor can be given an equal document.
     QFile file(path);
     if (!board.window()->writeBoardFile(path) || !file.open(QIODevice::ReadOnly)) {
-        report({QStringLiteral("save (heavy board)"), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
-        report({QStringLiteral("open (heavy board)"), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
+        report({QStringLiteral("save (%1)").arg(boardName), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
+        report({QStringLiteral("open (%1)").arg(boardName), 0, 0, 1.2, {}, QStringLiteral("no board file written"), false});
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
@@ -310,8 +372,18 @@ void saveAndOpen(const QString &folder)
         saveReference.append(timeMs([&] { saveFloor(plain, document, referencePath); }));
     }
     timeOpens(board, path, 5, open, openReference);
-    report({QStringLiteral("save (heavy board, pictures encoded, with fsync)"), median(save), median(saveReference), 1.2});
-    report({QStringLiteral("open (heavy board, until painted)"), median(open), median(openReference), 1.2});
+    // What putting the document on the disk adds to the floor: the same bytes written without fsync.
+    const QByteArray json = document.toJson(QJsonDocument::Indented);
+    const double withFsync = medianMs(5, [&] { writeDurably(referencePath, json); });
+    const double withoutFsync = medianMs(5, [&] {
+        QFile out(referencePath);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(json);
+    });
+    report({QStringLiteral("save (%1, pictures encoded, with fsync)").arg(boardName), median(save), median(saveReference),
+            1.2, QStringLiteral("ms"),
+            QStringLiteral("fsync of the floor's document %1 ms").arg(withFsync - withoutFsync, 0, 'f', 1)});
+    report({QStringLiteral("open (%1, until painted)").arg(boardName), median(open), median(openReference), 1.2});
 }
 
 // Answers the image tool's file dialog with path as soon as it shows.
@@ -1061,11 +1133,11 @@ void dropPhotos(const QString &folder)
     report({QStringLiteral("drop of 8 photos, GUI thread's longest pause"), median(pauses), serial, 0.1});
 }
 
-const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "drag10", "undo", "giant",
+const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "pencovered10", "drag10", "undo", "giant",
                                    "pressure10", "zoom", "pan"};
 
-const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "drag10",
-                               "undo", "file", "giant", "memory", "photos", "huge", "flood", "flood10",
+const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "pencovered10", "drag10",
+                               "undo", "file", "file10", "giant", "memory", "photos", "huge", "flood", "flood10",
                                "floodmax", "floodmax-lines", "floodmax-strokes",
                                "itemcost", "export", "drop",
                                "recovery", "pressure10", "zoom", "pan"};
@@ -1098,6 +1170,10 @@ void runCase(const QString &name, const QString &benchDir)
         undo();
     else if (name == QLatin1String("file"))
         saveAndOpen(files.path());
+    else if (name == QLatin1String("file10"))
+        saveAndOpen(files.path(), tenTimes);
+    else if (name == QLatin1String("pencovered10"))
+        penOverCoveredBoard(tenTimes);
     else if (name == QLatin1String("export"))
         exportHeavyBoard(files.path());
     else if (name == QLatin1String("drop"))
