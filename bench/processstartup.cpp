@@ -50,7 +50,8 @@ bool canWatchDisplay()
     return qEnvironmentVariableIsSet("DISPLAY");
 }
 
-ProcessStartup measureProcessStartup(const QString &program, const QString &title)
+ProcessStartup measureProcessStartup(const QString &program, const QString &title,
+                                     const QStringList &arguments)
 {
     ProcessStartup result;
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -74,7 +75,7 @@ ProcessStartup measureProcessStartup(const QString &program, const QString &titl
 
     QElapsedTimer timer;
     timer.start();
-    process.start(program, {});
+    process.start(program, arguments);
     const int fd = xcb_get_file_descriptor(connection);
     while (!result.ok && timer.elapsed() < 20000) {
         pollfd waitFor{fd, POLLIN, 0};
@@ -107,7 +108,7 @@ bool canWatchDisplay()
     return false;
 }
 
-ProcessStartup measureProcessStartup(const QString &, const QString &)
+ProcessStartup measureProcessStartup(const QString &, const QString &, const QStringList &)
 {
     return {};
 }

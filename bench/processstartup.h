@@ -10,8 +10,9 @@ struct ProcessStartup
     bool ok = false;
 };
 
-// Starts program with an empty HOME and waits on the X display for a top-level window titled
+// Starts program (with arguments) with an empty HOME and waits on the X display for a top-level window titled
 // title to be mapped; then ends the program. Needs an X display (DISPLAY).
-ProcessStartup measureProcessStartup(const QString &program, const QString &title);
+ProcessStartup measureProcessStartup(const QString &program, const QString &title,
+                                     const QStringList &arguments = {});
 
 bool canWatchDisplay();

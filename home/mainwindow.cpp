@@ -7,6 +7,7 @@
 #include "home/boardfiledrop.h"
 #include "home/projectdelegate.h"
 #include "home/settingspage.h"
+#include "resources/programicon.h"
 #include "home/updatecard.h"
 #include "ui/firstpaint.h"
 #include "windowstyles.h"
@@ -51,6 +52,8 @@ MainWindow::MainWindow(QWidget *parent)
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
     // The settings and help pages and the advisor's card are made when they first show.
     ui->setupUi(this);
+    // Set here, not in the form, so that only the icon layers a window needs at start are decoded.
+    setWindowIcon(programIcon());
     // Sent once the window is on screen: the TLS set-up the request needs would delay its first
     // picture. A zero timer from here would still run first: the paint waits for the window system.
     callAfterFirstPaint(ui->centralwidget, [this] { checkVersion(); });
@@ -126,6 +129,8 @@ BoardWindow *MainWindow::board()
 {
     if (!boardWindow) {
         boardWindow = new BoardWindow(this);
+        // The same icon, whose layers are loaded already.
+        boardWindow->setWindowIcon(windowIcon());
         connect(boardWindow, &BoardWindow::boardLeft, this, &QWidget::show);
     }
     return boardWindow;
