@@ -2,7 +2,9 @@
 # The board's keys and wheel zoom through the real program (path in $1), driven by X input alone on
 # a private Xvfb display with an empty HOME: on a new board P picks the pen and a stroke is drawn,
 # Ctrl+Z takes it away and Ctrl+Y brings it back; Ctrl+wheel changes the zoom figure and Ctrl+0
-# fits the board, the same fit whatever the zoom was before.
+# fits the board, the same fit whatever the zoom was before. The export dialog's "Copiar imagen"
+# puts the board on the clipboard and Ctrl+V pastes it as a picture; Ctrl+E exports a PNG of the
+# board's size through the file dialog.
 # It takes the settings of check_boardroundtrip.sh (TABLORA_LAUNCHER, TABLORA_WAIT,
 # TABLORA_POINTER_FOCUS, TABLORA_DRAG_PAUSE, TABLORA_CHECK_KEEP), so the Windows check runs it
 # under Wine.
@@ -29,6 +31,8 @@ start_virtual_display || fail "no virtual display"
 home=$work/home
 mkdir -p "$home"
 keep=${TABLORA_CHECK_KEEP:-}
+data_dir=${TABLORA_DATA_DIR:-$home/Documents/OrvekTablora}
+typed_dir=${TABLORA_TYPED_DIR:-$data_dir/}
 read -r -a launcher <<<"${TABLORA_LAUNCHER:-}"
 
 start_program() {
@@ -106,7 +110,18 @@ settled_part() {
 board_picture() { settled_part "$1" "$2" 860x580+100+60; }
 zoom_figure() { settled_part "$1" "$2" 54x29+288+13; }
 
+# The darkest grey (0-255) of a picture: 255 where it is plain white.
+darkest() { "$convert_tool" "$1" -colorspace gray -format '%[fx:int(255*minima)]' info:; }
+
 same() { [[ $("$compare_tool" -metric AE "$1" "$2" null: 2>&1 || true) == 0 ]]; }
+
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window '$1' is still shown"
+}
 
 start_program
 home_win=$(window 'Orvek Tablora - Inicio')
@@ -117,11 +132,10 @@ focused_window 'Orvek Tablora - Modo Pizarra' 500 450
 # Under Wine the new window may first show what the home window had there: wait for the board.
 for _ in $(seq 20); do
     board_picture "$board_win" "$work/empty.png"
-    [[ $("$convert_tool" "$work/empty.png" -colorspace gray -format '%[fx:int(255*minima)]' info:) == 255 ]] && break
+    [[ $(darkest "$work/empty.png") == 255 ]] && break
     sleep 0.5
 done
-[[ $("$convert_tool" "$work/empty.png" -colorspace gray -format '%[fx:int(255*minima)]' info:) == 255 ]] \
-    || fail "the new board's drawing area is not plain white"
+[[ $(darkest "$work/empty.png") == 255 ]] || fail "the new board's drawing area is not plain white"
 
 # --- A tool by its letter, a stroke, undo and redo by keys. ---
 key p
@@ -171,4 +185,61 @@ same "$work/fit.png" "$work/refit.png" || fail "Ctrl+0 from another zoom showed 
 [[ -n $keep ]] && cp "$work/stroke.png" "$work/fit.png" "$work/full.png" "$keep"/
 say "Ctrl+wheel changed the zoom figure both ways; Ctrl+0 fitted the board alike from each zoom"
 
-say "PASS: keys and wheel zoom on the board"
+# --- A picture through the clipboard: the export dialog's "Copiar imagen" takes the board with
+# its stroke; the stroke is undone and Ctrl+V brings the picture of it onto the board. ---
+key ctrl+e
+dialog=$(window 'Exportar pizarra')
+click "$dialog" 110 202                       # Copiar imagen
+window_gone 'Exportar pizarra'
+focused_window 'Orvek Tablora - Modo Lápiz' 500 450
+key ctrl+z
+board_picture "$board_win" "$work/unpasted.png"
+[[ $(darkest "$work/unpasted.png") == 255 ]] || fail "Ctrl+Z did not take the stroke away before the paste"
+key ctrl+v
+board_picture "$board_win" "$work/pasted.png"
+[[ $(darkest "$work/pasted.png") -lt 100 ]] || fail "Ctrl+V after \"Copiar imagen\" did not show the copied board"
+key ctrl+z
+board_picture "$board_win" "$work/paste-undone.png"
+same "$work/unpasted.png" "$work/paste-undone.png" || fail "Ctrl+Z did not take the pasted picture away"
+key ctrl+y
+board_picture "$board_win" "$work/paste-redone.png"
+same "$work/pasted.png" "$work/paste-redone.png" || fail "Ctrl+Y did not bring the pasted picture back"
+say "\"Copiar imagen\" put the board on the clipboard; Ctrl+V pasted it as a picture, one step to undo"
+
+# --- Export a PNG by Ctrl+E, through the export dialog and the file dialog. ---
+exported=$data_dir/exportada.png
+rm -f "$exported"
+key ctrl+e
+dialog=$(window 'Exportar pizarra')
+focused_window 'Exportar pizarra'
+key Return                                    # "Exportar..." is the default button
+# The file dialog has the export dialog's title: the other window of that name.
+files=""
+for _ in $(seq $((${TABLORA_WAIT:-20} * 10))); do
+    for win in $(xdotool search --onlyvisible --name '^Exportar pizarra$' 2>/dev/null || true); do
+        [[ $win != "$dialog" ]] && files=$win
+    done
+    [[ -n $files ]] && break
+    sleep 0.1
+done
+[[ -n $files ]] || fail "Return in the export dialog opened no file dialog"
+xdotool mousemove --window "$files" 30 10
+sleep 0.5
+xdotool key End shift+Home
+sleep 0.2
+xdotool type --delay 40 "${typed_dir}exportada.png"
+sleep 0.3
+xdotool key Return
+size=""
+for _ in $(seq 100); do
+    size=$(identify -format '%wx%h' "$exported" 2>/dev/null || true)
+    [[ -n $size ]] && break
+    sleep 0.1
+done
+[[ -n $size ]] || fail "no PNG exported to $exported"
+[[ $size == 1920x1080 ]] || fail "the exported PNG is $size, not the board's 1920x1080"
+[[ $(darkest "$exported") -lt 100 ]] || fail "the exported PNG does not show the pasted stroke"
+[[ -n $keep ]] && cp "$exported" "$work/unpasted.png" "$work/pasted.png" "$keep"/
+say "Ctrl+E exported the board to $(basename "$exported"), $size as the board"
+
+say "PASS: keys and wheel zoom, a pasted picture and an exported PNG on the board"

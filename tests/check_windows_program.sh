@@ -3,8 +3,8 @@
 # private Xvfb display with a fresh Wine prefix (so a fresh user profile): the home window shows,
 # the Windows Vista style and the Schannel TLS backend load, a second start ends with 0 and leaves
 # one window, a second start given a board file makes the running program open it, the board
-# round trip of check_boardroundtrip.sh passes, the board's keys and wheel zoom of check_boardkeys.sh
-# work, and the installer installs, registers .tbrx so
+# round trip of check_boardroundtrip.sh passes, the board's keys and wheel zoom, a pasted picture and
+# an exported PNG of check_boardkeys.sh work, and the installer installs, registers .tbrx so
 # that opening a board file starts the program on it, and uninstalls.
 # Skips (77) where Wine or the cached Qt cannot be had. TABLORA_CHECK_KEEP names a folder that
 # receives screenshots of the home window, a board and a message box.
@@ -138,7 +138,7 @@ wine_part() {
     ((status == 0)) || fail "$name failed under Wine"
 }
 
-# --- Keys and the wheel zoom on a board. ---
+# --- Keys and the wheel zoom on a board, a picture pasted from the clipboard, a PNG exported. ---
 wine_part "the board's keys" bash "$src/tests/check_boardkeys.sh" "$exe"
 
 # --- The installer: files, Start-menu entry, file type, and a double-click's way in. ---
