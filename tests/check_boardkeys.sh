@@ -54,8 +54,11 @@ focused_window() {
         sleep 0.3
         return 0
     fi
-    for _ in $(seq 100); do
+    xdotool mousemove --window "$win" "${2:-30}" "${3:-10}"
+    for attempt in $(seq 100); do
         [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
+        # A window shown in another's place gets no focus without a window manager: give it.
+        ((attempt == 20)) && xdotool windowfocus "$win" 2>/dev/null
         sleep 0.1
     done
     fail "window '$1' never took the focus"
