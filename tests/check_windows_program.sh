@@ -4,7 +4,8 @@
 # the Windows Vista style and the Schannel TLS backend load, a second start ends with 0 and leaves
 # one window, a second start given a board file makes the running program open it, the board
 # round trip of check_boardroundtrip.sh passes, the board's keys and wheel zoom, a pasted picture and
-# an exported PNG of check_boardkeys.sh work, and the installer installs, registers .tbrx so
+# an exported PNG of check_boardkeys.sh work, a board killed by taskkill /F is recovered as
+# check_recovery.sh does it, and the installer installs, registers .tbrx so
 # that opening a board file starts the program on it, and uninstalls.
 # Skips (77) where Wine or the cached Qt cannot be had. TABLORA_CHECK_KEEP names a folder that
 # receives screenshots of the home window, a board and a message box.
@@ -140,6 +141,13 @@ wine_part() {
 
 # --- Keys and the wheel zoom on a board, a picture pasted from the clipboard, a PNG exported. ---
 wine_part "the board's keys" bash "$src/tests/check_boardkeys.sh" "$exe"
+
+# --- A board outlives taskkill /F through its recovery copy under %LOCALAPPDATA%. ---
+# The keys check leaves its unsaved board's copy behind; the recovery check starts from none.
+recovery_dir=$WINEPREFIX/drive_c/users/$user/AppData/Local/Orvek/Tablora/recovery
+rm -rf "$recovery_dir"
+wine_part "the recovery check" TABLORA_RECOVERY_DIR="$recovery_dir" \
+    TABLORA_KILL="wine taskkill /F /IM Tablora.exe" bash "$src/tests/check_recovery.sh" "$exe"
 
 # --- The installer: files, Start-menu entry, file type, and a double-click's way in. ---
 wine "$installer" /S >"$work/install.log" 2>&1 || fail "the installer ended with an error"
