@@ -5,9 +5,9 @@
 # fits the board, the same fit whatever the zoom was before. The export dialog's "Copiar imagen"
 # puts the board on the clipboard and Ctrl+V pastes it as a picture; Ctrl+E exports a PNG of the
 # board's size through the file dialog.
-# It takes the settings of check_boardroundtrip.sh (TABLORA_LAUNCHER, TABLORA_WAIT,
-# TABLORA_POINTER_FOCUS, TABLORA_DRAG_PAUSE, TABLORA_CHECK_KEEP), so the Windows check runs it
-# under Wine.
+# It takes the settings of check_boardroundtrip.sh (TABLORA_LAUNCHER, TABLORA_DATA_DIR, where the
+# PNG goes, TABLORA_TYPED_DIR, TABLORA_WAIT, TABLORA_POINTER_FOCUS, TABLORA_DRAG_PAUSE,
+# TABLORA_CHECK_KEEP), so the Windows check runs it under Wine.
 set -euo pipefail
 
 exe=${1:?usage: check_boardkeys.sh PATH_TO_TABLORA}
