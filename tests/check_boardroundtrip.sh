@@ -137,8 +137,8 @@ click "$board_win" 1167 27                    # save
 # Keys go to the focused window as typing does (xdotool's --window would send synthetic events).
 focused_window 'Guardar proyecto como'
 sleep 0.3
-# The dialog proposes a free name; select it so that the typed path takes its place (Wine's own
-# name field has no Ctrl+A).
+# The dialog proposes a free name; select it so that the typed path takes its place (by
+# End, Shift+Home: Wine's file dialog takes no Ctrl+A there).
 xdotool key End shift+Home
 sleep 0.2
 xdotool type --delay 40 "${typed_dir}clase"

@@ -4,6 +4,14 @@
 # its recovery copy is written the program is killed. The next start offers the copy on a card;
 # "Recuperar" shows the same board, marked unsaved; saving it removes the copy, and the start after
 # that offers nothing.
+# The Windows check runs the same steps under Wine; these say how to start, where things are and
+# how the program is killed:
+#   TABLORA_LAUNCHER      command the program is started with (e.g. wine)
+#   TABLORA_RECOVERY_DIR  the recovery folder as this machine sees it
+#   TABLORA_DATA_DIR      the data folder as this machine sees it
+#   TABLORA_TYPED_DIR     the data folder as the program's dialogs take it, separator included
+#   TABLORA_KILL          command that kills the program at once (default: kill -9 of its process)
+#   TABLORA_WAIT, TABLORA_POINTER_FOCUS, TABLORA_DRAG_PAUSE as in check_boardroundtrip.sh
 set -euo pipefail
 
 exe=${1:?usage: check_recovery.sh PATH_TO_TABLORA}
@@ -24,21 +32,30 @@ fail() {
 start_virtual_display || fail "no virtual display"
 home=$work/home
 mkdir -p "$home"
-recovery_dir=$home/.local/share/Orvek/Tablora/recovery
-board_file=$home/Documents/OrvekTablora/rescatada.tbrx
+recovery_dir=${TABLORA_RECOVERY_DIR:-$home/.local/share/Orvek/Tablora/recovery}
+data_dir=${TABLORA_DATA_DIR:-$home/Documents/OrvekTablora}
+typed_dir=${TABLORA_TYPED_DIR:-$data_dir/}
+board_file=$data_dir/rescatada.tbrx
+read -r -a launcher <<<"${TABLORA_LAUNCHER:-}"
 
 start_program() {
-    HOME=$home QT_QPA_PLATFORM=xcb env -u XDG_DATA_HOME "$exe" "$@" >>"$work/app.log" 2>&1 </dev/null &
+    HOME=$home QT_QPA_PLATFORM=xcb env -u XDG_DATA_HOME "${launcher[@]}" "$exe" "$@" >>"$work/app.log" 2>&1 </dev/null &
     app_pid=$!
 }
 
 window() {
-    wait_for_window "$1" 20 || fail "no window '$1'"
+    wait_for_window "$1" "${TABLORA_WAIT:-20}" || fail "no window '$1'"
 }
 
+# Without a window manager Wine sends keys to the window under the pointer: it is put there.
 focused_window() {
     local win
     win=$(window "$1")
+    if [[ ${TABLORA_POINTER_FOCUS:-0} == 1 ]]; then
+        xdotool mousemove --window "$win" 30 10
+        sleep 0.3
+        return 0
+    fi
     for _ in $(seq 100); do
         [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
         sleep 0.1
@@ -57,7 +74,7 @@ drag() {
     xdotool mousemove --window "$win" "$1" "$2" mousedown 1
     shift 2
     while (($# >= 2)); do
-        sleep 0.05
+        sleep "${TABLORA_DRAG_PAUSE:-0.05}"
         xdotool mousemove --window "$win" "$1" "$2"
         shift 2
     done
@@ -107,6 +124,9 @@ copy_file() {
 # Where the home window shows the first card: the panel beside the actions.
 recover_button=(725 205)
 
+# Another board's copy would be offered first and taken for this one's.
+[[ -z $(copy_file || true) ]] || fail "$recovery_dir already holds a recovery copy"
+
 # First run: draw, never save, wait for the copy, kill -9.
 start_program
 home_win=$(window 'Orvek Tablora - Inicio')
@@ -119,13 +139,19 @@ click "$board_win" 700 380                    # a note with its corner here
 click "$board_win" 27 210                     # back to the cursor
 board_picture "$board_win" "$work/before.png"
 [[ $(darkest "$board_win" 100x20+150+17) -gt 200 ]] || fail "the label of a new board already runs past its name"
-for _ in $(seq 150); do
+for _ in $(seq $((${TABLORA_WAIT:-15} * 10))); do
     copy=$(copy_file || true)
     [[ -n $copy ]] && grep -q '"postit"' "$copy" && grep -q '"freedraw"' "$copy" && break
     sleep 0.1
 done
 [[ -n ${copy:-} ]] && grep -q '"postit"' "$copy" || fail "no recovery copy with the note in $recovery_dir"
-kill -9 "$app_pid"
+if [[ -n ${TABLORA_KILL:-} ]]; then
+    bash -c "$TABLORA_KILL" >>"$work/kill.log" 2>&1 || true
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && { cat "$work/kill.log" >&2; fail "'$TABLORA_KILL' did not end the program"; }
+else
+    kill -9 "$app_pid"
+fi
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
 [[ -s $copy ]] || fail "the copy did not outlive the kill"
@@ -152,7 +178,11 @@ differing=$("$compare_tool" -metric AE "$work/before.png" "$work/recovered.png" 
 click "$board_win" 1167 27                    # save
 focused_window 'Guardar proyecto como'
 sleep 0.3
-xdotool type --delay 40 "$home/Documents/OrvekTablora/rescatada"
+# The dialog proposes a name; select it so that the typed path takes its place (by End, Shift+Home:
+# Wine's file dialog takes no Ctrl+A there).
+xdotool key End shift+Home
+sleep 0.2
+xdotool type --delay 40 "${typed_dir}rescatada"
 sleep 0.3
 xdotool key Return
 for _ in $(seq 50); do [[ -s $board_file ]] && break; sleep 0.1; done

@@ -3,7 +3,9 @@
 # private Xvfb display with a fresh Wine prefix (so a fresh user profile): the home window shows,
 # the Windows Vista style and the Schannel TLS backend load, a second start ends with 0 and leaves
 # one window, a second start given a board file makes the running program open it, the board
-# round trip of check_boardroundtrip.sh passes, and the installer installs, registers .tbrx so
+# round trip of check_boardroundtrip.sh passes, the board's keys and wheel zoom, a pasted picture and
+# an exported PNG of check_boardkeys.sh work, a board killed by taskkill /F is recovered as
+# check_recovery.sh does it, and the installer installs, registers .tbrx so
 # that opening a board file starts the program on it, and uninstalls.
 # Skips (77) where Wine or the cached Qt cannot be had. TABLORA_CHECK_KEEP names a folder that
 # receives screenshots of the home window, a board and a message box.
@@ -122,6 +124,30 @@ TABLORA_LAUNCHER=wine TABLORA_DATA_DIR=$documents/OrvekTablora \
     bash "$src/tests/check_boardroundtrip.sh" "$exe" || fail "the board round trip failed under Wine"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
+
+# The checks of newer features run the same way; one that finds Wine lacking what it needs ends
+# with 77 and says what, and the rest go on.
+wine_part() {
+    local name=$1 status
+    shift
+    env TABLORA_LAUNCHER=wine TABLORA_DATA_DIR="$documents/OrvekTablora" \
+        TABLORA_TYPED_DIR="$documents_typed\\OrvekTablora\\" TABLORA_WAIT=60 TABLORA_POINTER_FOCUS=1 \
+        TABLORA_DRAG_PAUSE=0.4 TABLORA_CHECK_KEEP=${keep:+$keep/wine} "$@" && status=0 || status=$?
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    ((status == 77)) && { say "note: $name skipped under Wine (the reason is above)"; return 0; }
+    ((status == 0)) || fail "$name failed under Wine"
+}
+
+# --- Keys and the wheel zoom on a board, a picture pasted from the clipboard, a PNG exported. ---
+wine_part "the board's keys" bash "$src/tests/check_boardkeys.sh" "$exe"
+
+# --- A board outlives taskkill /F through its recovery copy under %LOCALAPPDATA%. ---
+# The keys check leaves its unsaved board's copy behind; the recovery check starts from none.
+recovery_dir=$WINEPREFIX/drive_c/users/$user/AppData/Local/Orvek/Tablora/recovery
+rm -rf "$recovery_dir"
+wine_part "the recovery check" TABLORA_RECOVERY_DIR="$recovery_dir" \
+    TABLORA_KILL="wine taskkill /F /IM Tablora.exe" bash "$src/tests/check_recovery.sh" "$exe"
 
 # --- The installer: files, Start-menu entry, file type, and a double-click's way in. ---
 wine "$installer" /S >"$work/install.log" 2>&1 || fail "the installer ended with an error"
