@@ -34,97 +34,13 @@ keep=${TABLORA_CHECK_KEEP:-}
 data_dir=${TABLORA_DATA_DIR:-$home/Documents/OrvekTablora}
 typed_dir=${TABLORA_TYPED_DIR:-$data_dir/}
 read -r -a launcher <<<"${TABLORA_LAUNCHER:-}"
+source "$(dirname "${BASH_SOURCE[0]}")/boardwindows.sh"
 
-start_program() {
-    HOME=$home QT_QPA_PLATFORM=xcb "${launcher[@]}" "$exe" "$@" >>"$work/app.log" 2>&1 </dev/null &
-    app_pid=$!
-}
-
-window() {
-    wait_for_window "$1" "${TABLORA_WAIT:-20}" || fail "no window '$1'"
-}
-
-# Keys go to the focused window; without a window manager Wine sends them to the window under
-# the pointer instead (TABLORA_POINTER_FOCUS=1), so the pointer is put on it.
-focused_window() {
-    local win
-    win=$(window "$1")
-    if [[ ${TABLORA_POINTER_FOCUS:-0} == 1 ]]; then
-        xdotool mousemove --window "$win" "${2:-30}" "${3:-10}"
-        sleep 0.3
-        return 0
-    fi
-    xdotool mousemove --window "$win" "${2:-30}" "${3:-10}"
-    for attempt in $(seq 100); do
-        [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
-        # A window shown in another's place gets no focus without a window manager: give it.
-        ((attempt == 20)) && xdotool windowfocus "$win" 2>/dev/null
-        sleep 0.1
-    done
-    fail "window '$1' never took the focus"
-}
-
-click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.3
-}
-
-drag() {
-    local win=$1
-    shift
-    xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-    shift 2
-    while (($# >= 2)); do
-        sleep "${TABLORA_DRAG_PAUSE:-0.05}"
-        xdotool mousemove --window "$win" "$1" "$2"
-        shift 2
-    done
-    sleep 0.05
-    xdotool mouseup 1
-    sleep 0.3
-}
-
-key() {
-    xdotool key "$@"
-    sleep 0.5
-}
-
-convert_tool=/usr/bin/convert
-[[ -x $convert_tool ]] || convert_tool=convert
-compare_tool=/usr/bin/compare
-[[ -x $compare_tool ]] || compare_tool=compare
-
-# A part WxH+X+Y of window $1 into $2, once two pictures in a row agree (Wine draws slowly).
-settled_part() {
-    local previous=$work/previous.png
-    screenshot_window "$1" "$work/full.png"
-    "$convert_tool" "$work/full.png" -crop "$3" +repage "$2"
-    for _ in $(seq 20); do
-        sleep 0.5
-        mv "$2" "$previous"
-        screenshot_window "$1" "$work/full.png"
-        "$convert_tool" "$work/full.png" -crop "$3" +repage "$2"
-        [[ $("$compare_tool" -metric AE "$previous" "$2" null: 2>&1 || true) == 0 ]] && return 0
-    done
-    fail "the board window did not settle"
-}
-
-# The drawing area only (the clock beside it keeps ticking), and the zoom figure beside the name.
-board_picture() { settled_part "$1" "$2" 860x580+100+60; }
+# The zoom figure beside the name panel.
 zoom_figure() { settled_part "$1" "$2" 54x29+288+13; }
 
 # The darkest grey (0-255) of a picture: 255 where it is plain white.
 darkest() { "$convert_tool" "$1" -colorspace gray -format '%[fx:int(255*minima)]' info:; }
-
-same() { [[ $("$compare_tool" -metric AE "$1" "$2" null: 2>&1 || true) == 0 ]]; }
-
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "window '$1' is still shown"
-}
 
 start_program
 home_win=$(window 'Orvek Tablora - Inicio')

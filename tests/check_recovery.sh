@@ -37,84 +37,12 @@ data_dir=${TABLORA_DATA_DIR:-$home/Documents/OrvekTablora}
 typed_dir=${TABLORA_TYPED_DIR:-$data_dir/}
 board_file=$data_dir/rescatada.tbrx
 read -r -a launcher <<<"${TABLORA_LAUNCHER:-}"
-
-start_program() {
-    HOME=$home QT_QPA_PLATFORM=xcb env -u XDG_DATA_HOME "${launcher[@]}" "$exe" "$@" >>"$work/app.log" 2>&1 </dev/null &
-    app_pid=$!
-}
-
-window() {
-    wait_for_window "$1" "${TABLORA_WAIT:-20}" || fail "no window '$1'"
-}
-
-# Without a window manager Wine sends keys to the window under the pointer: it is put there.
-focused_window() {
-    local win
-    win=$(window "$1")
-    if [[ ${TABLORA_POINTER_FOCUS:-0} == 1 ]]; then
-        xdotool mousemove --window "$win" 30 10
-        sleep 0.3
-        return 0
-    fi
-    for _ in $(seq 100); do
-        [[ $(xdotool getwindowfocus 2>/dev/null) == "$win" ]] && return 0
-        sleep 0.1
-    done
-    fail "window '$1' never took the focus"
-}
-
-click() {
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.3
-}
-
-drag() {
-    local win=$1
-    shift
-    xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-    shift 2
-    while (($# >= 2)); do
-        sleep "${TABLORA_DRAG_PAUSE:-0.05}"
-        xdotool mousemove --window "$win" "$1" "$2"
-        shift 2
-    done
-    sleep 0.05
-    xdotool mouseup 1
-    sleep 0.3
-}
-
-convert_tool=/usr/bin/convert
-[[ -x $convert_tool ]] || convert_tool=convert
-compare_tool=/usr/bin/compare
-[[ -x $compare_tool ]] || compare_tool=compare
-
-# The board's drawing area, once two pictures in a row agree (the clock beside it keeps ticking).
-board_picture() {
-    local previous=$work/previous.png
-    screenshot_window "$1" "$work/full.png"
-    "$convert_tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
-    for _ in $(seq 20); do
-        sleep 0.5
-        mv "$2" "$previous"
-        screenshot_window "$1" "$work/full.png"
-        "$convert_tool" "$work/full.png" -crop 860x580+100+60 +repage "$2"
-        [[ $("$compare_tool" -metric AE "$previous" "$2" null: 2>&1 || true) == 0 ]] && return 0
-    done
-    fail "the board window did not settle"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/boardwindows.sh"
 
 # The darkest grey (0-255) in a rectangle WxH+X+Y of window $1: text there is dark.
 darkest() {
     screenshot_window "$1" "$work/part.png"
     "$convert_tool" "$work/part.png" -crop "$2" +repage -colorspace gray -format '%[fx:int(255*minima)]' info:
-}
-
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "window '$1' is still shown"
 }
 
 copy_file() {
