@@ -170,9 +170,10 @@ wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
 wine "$installed/Desinstalar.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller ended with an error"
-# The uninstaller runs on from a copy of itself; the files go shortly after it returns.
+# The uninstaller runs on from a copy of itself; the files, then their folder, go shortly after
+# it returns.
 for _ in $(seq 100); do
-    [[ ! -e $installed/Tablora.exe && ! -e $shortcut ]] && break
+    [[ ! -e $installed && ! -e $shortcut ]] && break
     sleep 0.2
 done
 [[ ! -e $installed && ! -e $shortcut ]] || fail "the uninstaller left $(find "$installed" "$shortcut" 2>/dev/null | head -n3)"
