@@ -767,13 +767,11 @@ qint64 peakResidentBytes()
 
 QByteArray runChild(const QStringList &arguments);
 
-void hugePictureBoard(const QString &folder)
+// Opens a file and waits for its result: the message that refuses it, or the board painted.
+// Returns the milliseconds to that result and whether the board was refused.
+std::pair<double, bool> openUntilResult(BoardSession &board, const QString &path)
 {
-    const QString path = folder + QStringLiteral("/enorme.tbrx");
-    // Made by a process of its own, so that making it counts nothing towards this one's memory.
-    runChild({QStringLiteral("--case"), QStringLiteral("make-huge-board"), path});
-    BoardSession board;
-    double shownMs = 0;
+    double shownMs = -1;
     QElapsedTimer timer;
     auto *watch = new QTimer;
     QObject::connect(watch, &QTimer::timeout, watch, [&] {
@@ -788,7 +786,20 @@ void hugePictureBoard(const QString &folder)
     timer.start();
     board.window()->loadBoard(path);
     delete watch;
-    if (shownMs == 0) {
+    if (shownMs >= 0)
+        return {shownMs, true};
+    board.settle();
+    return {timer.nsecsElapsed() / 1e6, false};
+}
+
+void hugePictureBoard(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/enorme.tbrx");
+    // Made by a process of its own, so that making it counts nothing towards this one's memory.
+    runChild({QStringLiteral("--case"), QStringLiteral("make-huge-board"), path});
+    BoardSession board;
+    const auto [shownMs, refused] = openUntilResult(board, path);
+    if (!refused) {
         report({QStringLiteral("24 x 8000^2 file, until the message shows"), 0, 0, 1.0, {},
                 QStringLiteral("no message shown"), false});
         return;
@@ -814,30 +825,6 @@ void makeFlood(const QString &path, qint64 bytes, const QByteArray &record = R"(
     out.write(contents);
 }
 
-// Opens a file and waits for its result: the message that refuses it, or the board painted.
-// Returns the milliseconds to that result and whether the board was refused.
-std::pair<double, bool> openUntilResult(BoardSession &board, const QString &path)
-{
-    double shownMs = -1;
-    QElapsedTimer timer;
-    auto *watch = new QTimer;
-    QObject::connect(watch, &QTimer::timeout, watch, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        shownMs = timer.nsecsElapsed() / 1e6;
-        watch->stop();
-        box->button(QMessageBox::Ok)->click();
-    });
-    watch->start(1);
-    timer.start();
-    board.window()->loadBoard(path);
-    delete watch;
-    if (shownMs >= 0)
-        return {shownMs, true};
-    board.settle();
-    return {timer.nsecsElapsed() / 1e6, false};
-}
 
 // The largest board of one kind of bare item that is not refused: the longest a file of that
 // kind may take to open.

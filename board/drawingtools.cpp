@@ -122,7 +122,7 @@ bool DrawingTools::pressTool(const QPointF &point)
         currentPath = QPainterPath(point);
         currentStroke = new FreeDrawItem(nullptr);
         currentStroke->setColor(Qt::black);
-        currentStroke->setWidth(2);
+        currentStroke->setWidth(penStrokeWidth);
         currentStroke->startDrawing();
         scene->addItem(currentStroke);
         return true;

@@ -30,6 +30,9 @@ QRectF eraserArea(const QPointF &pressPoint, const QPointF &pointer, qreal reach
 // How far around the pointer the eraser reaches, in pixels of the screen at any zoom.
 constexpr int eraserReachPixels = 6;
 
+// The pen tool's width, for the mouse's strokes and as the middle of a pen tablet's pressure.
+constexpr int penStrokeWidth = 2;
+
 // The board's pointer input: the current tool, the pen, line and eraser drags, and the gestures
 // the history counts as one step each: everything from a left press on the board to its release,
 // whether a tool or an item (a dragged note, line or picture, a picture's handle) takes it.

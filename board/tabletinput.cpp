@@ -104,10 +104,10 @@ bool TabletInput::tabletEvent(QTabletEvent *event)
             currentPath = QPainterPath(point);
             widths = {};
             smoother = PressureSmoother();
-            widths.append(pressureWidth(chosenWidth, smoother.next(event->pressure())));
+            widths.append(pressureWidth(penStrokeWidth, smoother.next(event->pressure())));
             currentStroke = new FreeDrawItem(nullptr);
             currentStroke->setColor(Qt::black);
-            currentStroke->setWidth(chosenWidth);
+            currentStroke->setWidth(penStrokeWidth);
             currentStroke->startDrawing();
             currentStroke->setPointWidths(widths);
             currentStroke->updatePath(currentPath);
@@ -173,7 +173,7 @@ void TabletInput::addSample(const QPointF &point, qreal pressure)
 {
     if (!currentStroke)
         return;
-    const qreal width = pressureWidth(chosenWidth, smoother.next(pressure));
+    const qreal width = pressureWidth(penStrokeWidth, smoother.next(pressure));
     const int count = currentPath.elementCount();
     currentPath.lineTo(point);
     // A sample where the last one was adds no point to the path; its width still counts there.

@@ -38,9 +38,6 @@ class TabletInput : public QObject
     Q_OBJECT
 
 public:
-    // The pen width of the pen tool, as its mouse strokes have it.
-    static constexpr int chosenWidth = 2;
-
     TabletInput(QGraphicsView *view, QGraphicsScene *scene, DrawingTools *tools, QObject *parent = nullptr);
 
     bool strokeInProgress() const { return stroke != Stroke::None; }
