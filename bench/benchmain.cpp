@@ -11,6 +11,7 @@
 #include "board/io/boardcost.h"
 #include "board/history.h"
 #include "board/io/recoverywriter.h"
+#include "board/items/picturememory.h"
 #include "board/items/pngpicture.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -767,7 +769,8 @@ qint64 peakResidentBytes()
 
 QByteArray runChild(const QStringList &arguments);
 
-// Opens a file and waits for its result: the message that refuses it, or the board painted.
+// Opens a file and waits for its result: the message that refuses it, or the board painted (a
+// notice of pictures not shown is answered on the way).
 // Returns the milliseconds to that result and whether the board was refused.
 std::pair<double, bool> openUntilResult(BoardSession &board, const QString &path)
 {
@@ -778,8 +781,10 @@ std::pair<double, bool> openUntilResult(BoardSession &board, const QString &path
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        shownMs = timer.nsecsElapsed() / 1e6;
-        watch->stop();
+        if (box->icon() != QMessageBox::Information) {
+            shownMs = timer.nsecsElapsed() / 1e6;
+            watch->stop();
+        }
         box->button(QMessageBox::Ok)->click();
     });
     watch->start(1);
@@ -807,6 +812,39 @@ void hugePictureBoard(const QString &folder)
     report({QStringLiteral("24 x 8000^2 file, until the message shows"), shownMs, 1000, 1.0});
     report({QStringLiteral("24 x 8000^2 file, peak resident"), peakResidentBytes() / 1048576.0, 300, 1.0,
             QStringLiteral("MB")});
+}
+
+// As many flat pictures the size of the board as a file may bring in: a file of a few
+// megabytes claiming some two gigabytes of pixels.
+void flatPictureBoard(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/planas.tbrx");
+    qsizetype count = 0;
+    {
+        QImage flat(1920, 1080, QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        const QString text = QString::fromLatin1(pngOf(QPixmap::fromImage(flat)).toBase64());
+        count = maxBoardPictureBytes / (decodedPictureBytes(flat.size()) + text.size());
+        QJsonArray records;
+        for (qsizetype i = 0; i < count; ++i) {
+            records.append(QJsonObject{{QLatin1String("type"), QLatin1String("image")},
+                                       {QLatin1String("x"), 0},
+                                       {QLatin1String("y"), 0},
+                                       {QLatin1String("imageData"), text}});
+        }
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(QJsonDocument(QJsonObject{{QLatin1String("items"), records}}).toJson());
+    }
+    const double megabytes = QFileInfo(path).size() / 1048576.0;
+    BoardSession board;
+    board.settle();
+    const auto [ms, refused] = openUntilResult(board, path);
+    const QString name = QStringLiteral("%1 flat 1920x1080 pictures in %2 MB").arg(count).arg(megabytes, 0, 'f', 1);
+    const QString outcome = refused ? QStringLiteral("refused") : QStringLiteral("opened");
+    report({name + QStringLiteral(", until painted"), ms, 3000, 1.0, QStringLiteral("ms"), outcome});
+    report({name + QStringLiteral(", peak resident"), peakResidentBytes() / 1048576.0, 600, 1.0,
+            QStringLiteral("MB"), outcome});
 }
 
 // A board file of one record over and over, of the given size: the most items of that kind a
@@ -1304,7 +1342,7 @@ const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "pencovered
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "pencovered10", "drag10",
                                "undo", "file", "file10", "giant", "memory", "photos", "huge", "flood", "flood10",
-                               "floodmax", "floodmax-lines", "floodmax-strokes",
+                               "floodmax", "floodmax-lines", "floodmax-strokes", "flatpictures",
                                "itemcost", "export", "drop",
                                "recovery", "pressure10", "zoom", "pan"};
 
@@ -1363,6 +1401,8 @@ void runCase(const QString &name, const QString &benchDir)
     else if (name == QLatin1String("floodmax-strokes"))
         itemsAtTheBound(files.path(), QStringLiteral("two-point strokes"),
                         R"({"type":"freedraw","path":[{},{"x":9,"type":1}]})", BoardCost::strokeCost(2));
+    else if (name == QLatin1String("flatpictures"))
+        flatPictureBoard(files.path());
     else if (name == QLatin1String("itemcost"))
         itemCosts(files.path());
     else if (name == QLatin1String("recovery"))

@@ -19,6 +19,18 @@
 namespace {
 
 // Left half blue, right half yellow, so a resize shows in the stored pixels.
+// The start of a PNG as far as its header chunk: all that the bound on a board's pictures reads.
+QByteArray pngHeaderBytes(int width, int height, int bitDepth = 8, int colourType = 6)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = char(bitDepth);
+    header[9] = char(colourType);
+    return png + header;
+}
+
 QPixmap twoColourPicture(const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -160,6 +172,8 @@ private slots:
     void boardBound();
     void pictureEstimateCountsBitDepth_data();
     void pictureEstimateCountsBitDepth();
+    void picturesShowWithinTheirTexts_data();
+    void picturesShowWithinTheirTexts();
 };
 
 void tst_BoardDocument::goldenBoardIsWrittenExactly()
@@ -461,13 +475,42 @@ void tst_BoardDocument::pictureEstimateCountsBitDepth()
     QFETCH(int, bitDepth);
     QFETCH(int, colourType);
     QFETCH(qint64, claimed);
-    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(side), header.data());
-    qToBigEndian<quint32>(quint32(side), header.data() + 4);
-    header[8] = char(bitDepth);
-    header[9] = char(colourType);
-    QCOMPARE(claimedPictureBytes(png + header), claimed);
+    QCOMPARE(claimedPictureBytes(pngHeaderBytes(side, side, bitDepth, colourType)), claimed);
+}
+
+void tst_BoardDocument::picturesShowWithinTheirTexts_data()
+{
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<int>("textBytes");
+    QTest::addColumn<int>("shown");
+
+    // 4000 x 4000 pictures take 64 MB each on the board: six fit in what any file may show.
+    QTest::newRow("six flat pictures") << 6 << 0 << 6;
+    QTest::newRow("eight flat pictures") << 8 << 0 << 6;
+    // 2 MB a picture lets all eight show: 512 MB of pixels for some 22 MB of texts.
+    QTest::newRow("eight pictures of long texts") << 8 << 2 << 8;
+}
+
+// A small file of flat pictures shows no more pixels than its texts can honestly stand for; the
+// rest are kept without their pixels, the topmost shown first.
+void tst_BoardDocument::picturesShowWithinTheirTexts()
+{
+    QFETCH(int, pictures);
+    QFETCH(int, textBytes);
+    QFETCH(int, shown);
+    const QByteArray png = pngHeaderBytes(4000, 4000) + QByteArray(textBytes << 20, '\0');
+    const QString text = QString::fromLatin1(png.toBase64());
+    QJsonArray records;
+    for (int i = 0; i < pictures; ++i)
+        records.append(QJsonObject{{"type", "image"}, {"imageData", text}});
+    const StoredPictures stored(records);
+    QVERIFY(stored.fitBoard());
+    QList<bool> decoded;
+    for (int i = 0; i < pictures; ++i)
+        decoded.append(stored.willDecode(i));
+    QList<bool> expected(pictures, false);
+    std::fill(expected.begin(), expected.begin() + shown, true);
+    QCOMPARE(decoded, expected);
 }
 
 QTEST_MAIN(tst_BoardDocument)

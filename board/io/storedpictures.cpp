@@ -129,6 +129,27 @@ StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &te
         Stored &picture = *stored.insert(record, {{}, *png.take(), false});
         judge(picture, picture.png);
     }
+    limitShownToTheirTexts();
+}
+
+void StoredPictures::limitShownToTheirTexts()
+{
+    const qint64 allowed = qMax(minShownPictureBytes, maxPictureExpansion * keptBytes);
+    if (claimedBytes <= allowed)
+        return;
+    // The file's order, topmost first, decides which pictures show.
+    QList<qsizetype> records = stored.keys();
+    std::sort(records.begin(), records.end());
+    qint64 shown = 0;
+    for (const qsizetype record : records) {
+        Stored &picture = stored[record];
+        if (!picture.fits)
+            continue;
+        if (shown + picture.claimed <= allowed)
+            shown += picture.claimed;
+        else
+            picture.fits = false;
+    }
 }
 
 void StoredPictures::judge(Stored &picture, const QByteArray &pngStart)
@@ -138,8 +159,10 @@ void StoredPictures::judge(Stored &picture, const QByteArray &pngStart)
     picture.unshownSize = unshownPictureSize(header);
     // The text stays in memory whether or not its pixels come too.
     keptBytes += picture.isText ? picture.text.size() : picture.png.size() * 4 / 3;
-    if (picture.fits)
-        claimedBytes += qint64(header->width) * header->height * 4;
+    if (picture.fits) {
+        picture.claimed = qint64(header->width) * header->height * 4;
+        claimedBytes += picture.claimed;
+    }
 }
 
 QByteArray StoredPictures::keptText(const Stored &picture)

@@ -41,6 +41,9 @@ public:
     PngPicture takePicture(qsizetype record);
     // Whether the record at this index is an image record whose picture is still to be taken.
     bool holdsPicture(qsizetype record) const { return decoding.contains(record); }
+    // Whether the picture of the record at this index is to be decoded: its header tells a
+    // picture within the limit for one picture, and within what the file's pictures may show.
+    bool willDecode(qsizetype record) const { return stored.value(record).fits; }
 
 private:
     // A picture as the file holds it: a plain Base64 text, or the PNG bytes that the lenient
@@ -54,6 +57,8 @@ private:
         bool fits = false;
         // The size its placeholder takes when the pixels do not come.
         QSize unshownSize;
+        // What its pixels take on the board, when it fits.
+        qint64 claimed = 0;
     };
     struct Decoded
     {
@@ -63,6 +68,7 @@ private:
     static Decoded decode(const Stored &picture);
     static QByteArray keptText(const Stored &picture);
     void judge(Stored &picture, const QByteArray &pngStart);
+    void limitShownToTheirTexts();
 
     QHash<qsizetype, Stored> stored;
     QHash<qsizetype, PoolTask<Decoded>> decoding;
@@ -85,6 +91,13 @@ std::optional<PngHeader> pngHeader(const QByteArray &png);
 // zero for bytes that the PNG reader refuses, and for a picture beyond the limit for one
 // picture, which loads empty.
 qint64 claimedPictureBytes(const QByteArray &png);
+
+// What the pictures of one file may take decoded, however small their texts: some forty
+// pictures the size of the board. Past it, no more than maxPictureExpansion times the bytes of
+// their texts: a small file of flat pictures could otherwise claim gigabytes of pixels. The
+// pictures past it are kept without their pixels.
+constexpr qint64 minShownPictureBytes = qint64(384) << 20;
+constexpr qint64 maxPictureExpansion = 40;
 
 // The most memory a stored picture may take once decoded, in megabytes; a forged header that
 // claims more is refused before anything is allocated.
