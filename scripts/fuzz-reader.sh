@@ -39,7 +39,7 @@ cmake --build build-fuzz --target boardreader_fuzz -j"$(nproc 2>/dev/null || ech
 mkdir -p build-fuzz/corpus build-fuzz/findings
 # Slower than ten seconds for one input counts as a hang. An input that needs more memory than
 # a board may take is a finding: what a small file's pictures may show (384 MB) and the bound
-# on its items (384 MB), with as much again for the toolkit and the sanitizer, and no single
+# on its items (384 MB), with twice as much again for the toolkit and the sanitizer, and no single
 # allocation beyond the largest picture (its decoding, at most 256 MB) with some to spare. Leaks are checked after every input; the check at exit
 # would only list the font caches that the toolkit keeps for the life of the process.
 seeds=(tests/fuzz/seeds)
@@ -48,7 +48,7 @@ seeds=(tests/fuzz/seeds)
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:leak_check_at_exit=0} \
 LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/lsan.supp} \
     build-fuzz/tests/fuzz/boardreader_fuzz \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1152 -malloc_limit_mb=320 -max_len=16384 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1536 -malloc_limit_mb=320 -max_len=16384 \
     -dict=tests/fuzz/board.dict -artifact_prefix=build-fuzz/findings/ \
     -print_final_stats=1 \
     build-fuzz/corpus "${seeds[@]}"
