@@ -3,6 +3,7 @@
 #include "board/items/boarditem.h"
 #include "board/items/resizablepixmapitem.h"
 
+#include <QGraphicsPathItem>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -24,6 +25,19 @@ QRect innerPixels(const QRectF &rect)
 
 // Beyond this many rectangles a unit is painted once through a clip of all of them.
 constexpr int maxClipRects = 8;
+
+// A stroke that the toolkit would paint with nothing around it: no children, effect, cache,
+// shape clip, opacity or untransformable placement, so its paint() is all there is to it.
+// A stroke's paint() sets the pen and brush it draws with and changes nothing else.
+bool paintsAsPlainStroke(const QGraphicsItem *item)
+{
+    constexpr QGraphicsItem::GraphicsItemFlags aside = QGraphicsItem::ItemClipsToShape
+                                                     | QGraphicsItem::ItemIgnoresTransformations
+                                                     | QGraphicsItem::ItemClipsChildrenToShape;
+    return item->type() == QGraphicsPathItem::Type && boardItemKind(item) == BoardItemKind::Stroke
+        && !(item->flags() & aside) && item->opacity() == 1.0 && !item->graphicsEffect()
+        && item->cacheMode() == QGraphicsItem::NoCache && item->childItems().isEmpty();
+}
 
 } // namespace
 
@@ -73,11 +87,18 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
     // The base class paints each top-level item with its children in one go, so those are the
     // units judged here; a subtree is contiguous in stacking order, so its items come together.
     QList<QGraphicsItem *> units;
+    // Where each unit's top item is in items[] (and its options in options[]), -1 when absent.
+    QList<int> unitOptions;
     units.reserve(numItems);
+    unitOptions.reserve(numItems);
     for (int i = 0; i < numItems; ++i) {
         QGraphicsItem *unit = items[i]->topLevelItem();
-        if (units.isEmpty() || units.constLast() != unit)
+        if (units.isEmpty() || units.constLast() != unit) {
             units.append(unit);
+            unitOptions.append(-1);
+        }
+        if (items[i] == unit)
+            unitOptions.last() = i;
     }
 
     // From the top down: what the units above already cover needs nothing painted beneath it.
@@ -115,26 +136,58 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
     }
 
     // Bottom-most first, as the base class would; units partly behind others are clipped to
-    // what still shows of them. The options array stays the one the view made for all items:
-    // the toolkit's own drawItems() ignores it and works out each item's options itself, which
-    // is what lets a shorter or reordered item list be handed on with it.
+    // what still shows of them. The toolkit's own drawItems() ignores the options array and works
+    // out each item's options itself, which is what lets a shorter or reordered item list be
+    // handed on with it.
     const QTransform toLogical = device.inverted();
+    const QTransform viewTransform = painter->worldTransform();
     QList<QGraphicsItem *> batch;
     auto flush = [&] {
         if (!batch.isEmpty())
             QGraphicsScene::drawItems(painter, int(batch.size()), batch.data(), options, widget);
         batch.clear();
     };
+    // Strokes in a row are painted here, under one saved painter state: the toolkit would look
+    // each one up again, make its options anew and save and restore the painter around it,
+    // which on a full board costs more than the strokes' own tiles.
+    bool painterSaved = false;
+    auto endStrokes = [&] {
+        if (painterSaved)
+            painter->restore();
+        painterSaved = false;
+    };
     for (qsizetype i = 0; i < count; ++i) {
         if (hidden[i])
             continue;
+        QGraphicsItem *unit = units[i];
         if (clips[i].isEmpty()) {
-            batch.append(units[i]);
+            const int option = unitOptions[i];
+            if (option >= 0 && paintsAsPlainStroke(unit)) {
+                const QTransform toView = unit->sceneTransform() * viewTransform;
+                // The toolkit leaves out a unit whose bounds, with its margin for antialiased
+                // edges, miss the repaint.
+                const QRect area = (unit->sceneTransform() * device).mapRect(unit->boundingRect())
+                                       .toAlignedRect()
+                                       .adjusted(-2, -2, 2, 2);
+                if (!exposed.intersects(area))
+                    continue;
+                flush();
+                if (!painterSaved) {
+                    painter->save();
+                    painter->setOpacity(1.0);
+                    painterSaved = true;
+                }
+                painter->setWorldTransform(toView);
+                unit->paint(painter, &options[option], widget);
+                continue;
+            }
+            endStrokes();
+            batch.append(unit);
             continue;
         }
+        endStrokes();
         flush();
         painter->save();
-        QGraphicsItem *unit = units[i];
         // What shows of a unit is mostly a thin L beside a moved note. Painted a rectangle at a
         // time, with a plain rectangular clip, the items fill only those few pixels; the
         // rectangles do not overlap, so every pixel is painted once as before.
@@ -149,5 +202,6 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         }
         painter->restore();
     }
+    endStrokes();
     flush();
 }
