@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -86,52 +87,45 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
 
     // The base class paints each top-level item with its children in one go, so those are the
     // units judged here; a subtree is contiguous in stacking order, so its items come together.
-    QList<QGraphicsItem *> units;
-    // Where each unit's top item is in items[] (and its options in options[]), -1 when absent.
-    QList<int> unitOptions;
-    units.reserve(numItems);
-    unitOptions.reserve(numItems);
-    for (int i = 0; i < numItems; ++i) {
-        QGraphicsItem *unit = items[i]->topLevelItem();
-        if (units.isEmpty() || units.constLast() != unit) {
-            units.append(unit);
-            unitOptions.append(-1);
-        }
-        if (items[i] == unit)
-            unitOptions.last() = i;
-    }
-
+    struct Shown
+    {
+        QGraphicsItem *unit;
+        int option;  // where the unit's top item is in items[] and options[]; -1 when absent
+        QRegion clip; // what still shows of it, when not all that the view exposed
+    };
     // From the top down: what the units above already cover needs nothing painted beneath it.
-    const qsizetype count = units.size();
-    QList<QRegion> clips(count);
-    QList<bool> hidden(count, false);
+    // Under a pen on a full board a hundred notes lie below the top one; once what is exposed
+    // is covered, they are not even looked at.
+    QVarLengthArray<Shown, 64> shown;
     QRegion covered;
-    bool allCovered = false;
-    for (qsizetype i = count - 1; i >= 0; --i) {
-        if (allCovered) {
-            hidden[i] = true;
-            continue;
+    for (int i = numItems - 1; i >= 0;) {
+        QGraphicsItem *unit = items[i]->topLevelItem();
+        int option = -1;
+        for (; i >= 0 && (items[i] == unit || items[i]->topLevelItem() == unit); --i) {
+            if (items[i] == unit)
+                option = i;
         }
-        const QTransform toDevice = units[i]->sceneTransform() * device;
+        const QTransform toDevice = unit->sceneTransform() * device;
+        QRegion clip;
         // Until something opaque has been met, every unit the view handed over shows as it is.
         if (!covered.isEmpty()) {
             // The margin is the view's own allowance for antialiased edges.
-            const QRect area = toDevice.mapRect(units[i]->boundingRect() | units[i]->childrenBoundingRect())
+            const QRect area = toDevice.mapRect(unit->boundingRect() | unit->childrenBoundingRect())
                                    .toAlignedRect()
                                    .adjusted(-2, -2, 2, 2);
-            const QRegion shown = exposed.intersected(area);
-            const QRegion visible = shown.subtracted(covered);
-            if (visible.isEmpty()) {
-                hidden[i] = true;
+            const QRegion all = exposed.intersected(area);
+            const QRegion visible = all.subtracted(covered);
+            if (visible.isEmpty())
                 continue;
-            }
-            if (visible != shown)
-                clips[i] = visible;
+            if (visible != all)
+                clip = visible;
         }
-        const QRectF opaque = opaqueRect(units[i]);
+        shown.append({unit, option, clip});
+        const QRectF opaque = opaqueRect(unit);
         if (!opaque.isEmpty()) {
             covered += exposed.intersected(innerPixels(toDevice.mapRect(opaque)));
-            allCovered = exposed.subtracted(covered).isEmpty();
+            if (exposed.subtracted(covered).isEmpty())
+                break;
         }
     }
 
@@ -156,14 +150,12 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
             painter->restore();
         painterSaved = false;
     };
-    for (qsizetype i = 0; i < count; ++i) {
-        if (hidden[i])
-            continue;
-        QGraphicsItem *unit = units[i];
-        if (clips[i].isEmpty()) {
-            const int option = unitOptions[i];
+    for (qsizetype k = shown.size() - 1; k >= 0; --k) {
+        QGraphicsItem *unit = shown[k].unit;
+        const QRegion &clip = shown[k].clip;
+        if (clip.isEmpty()) {
+            const int option = shown[k].option;
             if (option >= 0 && paintsAsPlainStroke(unit)) {
-                const QTransform toView = unit->sceneTransform() * viewTransform;
                 // The toolkit leaves out a unit whose bounds, with its margin for antialiased
                 // edges, miss the repaint.
                 const QRect area = (unit->sceneTransform() * device).mapRect(unit->boundingRect())
@@ -177,7 +169,7 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
                     painter->setOpacity(1.0);
                     painterSaved = true;
                 }
-                painter->setWorldTransform(toView);
+                painter->setWorldTransform(unit->sceneTransform() * viewTransform);
                 unit->paint(painter, &options[option], widget);
                 continue;
             }
@@ -191,13 +183,13 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         // What shows of a unit is mostly a thin L beside a moved note. Painted a rectangle at a
         // time, with a plain rectangular clip, the items fill only those few pixels; the
         // rectangles do not overlap, so every pixel is painted once as before.
-        if (clips[i].rectCount() <= maxClipRects) {
-            for (const QRect &rect : clips[i]) {
+        if (clip.rectCount() <= maxClipRects) {
+            for (const QRect &rect : clip) {
                 painter->setClipRegion(toLogical.map(QRegion(rect)), Qt::ReplaceClip);
                 QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
             }
         } else {
-            painter->setClipRegion(toLogical.map(clips[i]), Qt::ReplaceClip);
+            painter->setClipRegion(toLogical.map(clip), Qt::ReplaceClip);
             QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
         }
         painter->restore();
