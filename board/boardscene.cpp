@@ -28,13 +28,15 @@ QRect innerPixels(const QRectF &rect)
 constexpr int maxClipRects = 8;
 
 // A stroke that the toolkit would paint with nothing around it: no children, effect, cache,
-// shape clip, opacity or untransformable placement, so its paint() is all there is to it.
-// A stroke's paint() sets the pen and brush it draws with and changes nothing else.
+// shape clip, opacity or untransformable placement, so its paint() is all there is to it, and
+// no options beyond the plain ones the view made for it. A stroke's paint() sets the pen and
+// brush it draws with and changes nothing else.
 bool paintsAsPlainStroke(const QGraphicsItem *item)
 {
     constexpr QGraphicsItem::GraphicsItemFlags aside = QGraphicsItem::ItemClipsToShape
                                                      | QGraphicsItem::ItemIgnoresTransformations
-                                                     | QGraphicsItem::ItemClipsChildrenToShape;
+                                                     | QGraphicsItem::ItemClipsChildrenToShape
+                                                     | QGraphicsItem::ItemUsesExtendedStyleOption;
     return item->type() == QGraphicsPathItem::Type && boardItemKind(item) == BoardItemKind::Stroke
         && !(item->flags() & aside) && item->opacity() == 1.0 && !item->graphicsEffect()
         && item->cacheMode() == QGraphicsItem::NoCache && item->childItems().isEmpty();
