@@ -3,10 +3,12 @@
 #include "board/items/boarditem.h"
 #include "board/items/resizablepixmapitem.h"
 
+#include <QGraphicsPathItem>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -24,6 +26,21 @@ QRect innerPixels(const QRectF &rect)
 
 // Beyond this many rectangles a unit is painted once through a clip of all of them.
 constexpr int maxClipRects = 8;
+
+// A stroke that the toolkit would paint with nothing around it: no children, effect, cache,
+// shape clip, opacity or untransformable placement, so its paint() is all there is to it, and
+// no options beyond the plain ones the view made for it. A stroke's paint() sets the pen and
+// brush it draws with and changes nothing else.
+bool paintsAsPlainStroke(const QGraphicsItem *item)
+{
+    constexpr QGraphicsItem::GraphicsItemFlags aside = QGraphicsItem::ItemClipsToShape
+                                                     | QGraphicsItem::ItemIgnoresTransformations
+                                                     | QGraphicsItem::ItemClipsChildrenToShape
+                                                     | QGraphicsItem::ItemUsesExtendedStyleOption;
+    return item->type() == QGraphicsPathItem::Type && boardItemKind(item) == BoardItemKind::Stroke
+        && !(item->flags() & aside) && item->opacity() == 1.0 && !item->graphicsEffect()
+        && item->cacheMode() == QGraphicsItem::NoCache && item->childItems().isEmpty();
+}
 
 } // namespace
 
@@ -72,82 +89,113 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
 
     // The base class paints each top-level item with its children in one go, so those are the
     // units judged here; a subtree is contiguous in stacking order, so its items come together.
-    QList<QGraphicsItem *> units;
-    units.reserve(numItems);
-    for (int i = 0; i < numItems; ++i) {
-        QGraphicsItem *unit = items[i]->topLevelItem();
-        if (units.isEmpty() || units.constLast() != unit)
-            units.append(unit);
-    }
-
+    struct Shown
+    {
+        QGraphicsItem *unit;
+        int option;  // where the unit's top item is in items[] and options[]; -1 when absent
+        QRegion clip; // what still shows of it, when not all that the view exposed
+    };
     // From the top down: what the units above already cover needs nothing painted beneath it.
-    const qsizetype count = units.size();
-    QList<QRegion> clips(count);
-    QList<bool> hidden(count, false);
+    // Under a pen on a full board a hundred notes lie below the top one; once what is exposed
+    // is covered, they are not even looked at.
+    QVarLengthArray<Shown, 64> shown;
     QRegion covered;
-    bool allCovered = false;
-    for (qsizetype i = count - 1; i >= 0; --i) {
-        if (allCovered) {
-            hidden[i] = true;
-            continue;
+    for (int i = numItems - 1; i >= 0;) {
+        QGraphicsItem *unit = items[i]->topLevelItem();
+        int option = -1;
+        for (; i >= 0 && (items[i] == unit || items[i]->topLevelItem() == unit); --i) {
+            if (items[i] == unit)
+                option = i;
         }
-        const QTransform toDevice = units[i]->sceneTransform() * device;
+        const QTransform toDevice = unit->sceneTransform() * device;
+        QRegion clip;
         // Until something opaque has been met, every unit the view handed over shows as it is.
         if (!covered.isEmpty()) {
             // The margin is the view's own allowance for antialiased edges.
-            const QRect area = toDevice.mapRect(units[i]->boundingRect() | units[i]->childrenBoundingRect())
+            const QRect area = toDevice.mapRect(unit->boundingRect() | unit->childrenBoundingRect())
                                    .toAlignedRect()
                                    .adjusted(-2, -2, 2, 2);
-            const QRegion shown = exposed.intersected(area);
-            const QRegion visible = shown.subtracted(covered);
-            if (visible.isEmpty()) {
-                hidden[i] = true;
+            const QRegion all = exposed.intersected(area);
+            const QRegion visible = all.subtracted(covered);
+            if (visible.isEmpty())
                 continue;
-            }
-            if (visible != shown)
-                clips[i] = visible;
+            if (visible != all)
+                clip = visible;
         }
-        const QRectF opaque = opaqueRect(units[i]);
+        shown.append({unit, option, clip});
+        const QRectF opaque = opaqueRect(unit);
         if (!opaque.isEmpty()) {
             covered += exposed.intersected(innerPixels(toDevice.mapRect(opaque)));
-            allCovered = exposed.subtracted(covered).isEmpty();
+            if (exposed.subtracted(covered).isEmpty())
+                break;
         }
     }
 
     // Bottom-most first, as the base class would; units partly behind others are clipped to
-    // what still shows of them. The options array stays the one the view made for all items:
-    // the toolkit's own drawItems() ignores it and works out each item's options itself, which
-    // is what lets a shorter or reordered item list be handed on with it.
+    // what still shows of them. The toolkit's own drawItems() ignores the options array and works
+    // out each item's options itself, which is what lets a shorter or reordered item list be
+    // handed on with it.
     const QTransform toLogical = device.inverted();
+    const QTransform viewTransform = painter->worldTransform();
     QList<QGraphicsItem *> batch;
     auto flush = [&] {
         if (!batch.isEmpty())
             QGraphicsScene::drawItems(painter, int(batch.size()), batch.data(), options, widget);
         batch.clear();
     };
-    for (qsizetype i = 0; i < count; ++i) {
-        if (hidden[i])
-            continue;
-        if (clips[i].isEmpty()) {
-            batch.append(units[i]);
+    // Strokes in a row are painted here, under one saved painter state: the toolkit would look
+    // each one up again, make its options anew and save and restore the painter around it,
+    // which on a full board costs more than the strokes' own tiles.
+    bool painterSaved = false;
+    auto endStrokes = [&] {
+        if (painterSaved)
+            painter->restore();
+        painterSaved = false;
+    };
+    for (qsizetype k = shown.size() - 1; k >= 0; --k) {
+        QGraphicsItem *unit = shown[k].unit;
+        const QRegion &clip = shown[k].clip;
+        if (clip.isEmpty()) {
+            const int option = shown[k].option;
+            if (option >= 0 && paintsAsPlainStroke(unit)) {
+                // The toolkit leaves out a unit whose bounds, with its margin for antialiased
+                // edges, miss the repaint.
+                const QRect area = (unit->sceneTransform() * device).mapRect(unit->boundingRect())
+                                       .toAlignedRect()
+                                       .adjusted(-2, -2, 2, 2);
+                if (!exposed.intersects(area))
+                    continue;
+                flush();
+                if (!painterSaved) {
+                    painter->save();
+                    painter->setOpacity(1.0);
+                    painterSaved = true;
+                }
+                painter->setWorldTransform(unit->sceneTransform() * viewTransform);
+                unit->paint(painter, &options[option], widget);
+                continue;
+            }
+            endStrokes();
+            batch.append(unit);
             continue;
         }
+        endStrokes();
         flush();
         painter->save();
-        QGraphicsItem *unit = units[i];
         // What shows of a unit is mostly a thin L beside a moved note. Painted a rectangle at a
         // time, with a plain rectangular clip, the items fill only those few pixels; the
         // rectangles do not overlap, so every pixel is painted once as before.
-        if (clips[i].rectCount() <= maxClipRects) {
-            for (const QRect &rect : clips[i]) {
+        if (clip.rectCount() <= maxClipRects) {
+            for (const QRect &rect : clip) {
                 painter->setClipRegion(toLogical.map(QRegion(rect)), Qt::ReplaceClip);
                 QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
             }
         } else {
-            painter->setClipRegion(toLogical.map(clips[i]), Qt::ReplaceClip);
+            painter->setClipRegion(toLogical.map(clip), Qt::ReplaceClip);
             QGraphicsScene::drawItems(painter, 1, &unit, options, widget);
         }
         painter->restore();
     }
+    endStrokes();
     flush();
 }

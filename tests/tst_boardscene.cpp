@@ -53,6 +53,40 @@ void fill(QGraphicsScene &scene)
     auto *line = new ArrowLineItem(QPointF(30, 500), QPointF(600, 120));
     line->setZValue(0.7);
     scene.addItem(line);
+    // Strokes above the notes, as a board draws them, in a row and between other items: some
+    // painted from their tiles, one with pressure, one see-through and one faded.
+    struct Above
+    {
+        QPointF from;
+        int width;
+        QColor color;
+        qreal opacity;
+        bool pressure;
+    };
+    const Above above[] = {
+        {{70, 80}, 2, Qt::black, 1.0, false},        {{160, 120}, 5, QColor("#d62828"), 1.0, false},
+        {{250.5, 60.25}, 3, QColor("#1d4ed8"), 1.0, true}, {{120, 260}, 4, QColor(21, 128, 61, 120), 1.0, false},
+        {{340, 90}, 6, QColor("#7c3aed"), 0.6, false}, {{420, 250}, 2, Qt::black, 1.0, false},
+    };
+    for (int i = 0; i < int(std::size(above)); ++i) {
+        auto *mark = new FreeDrawItem;
+        // Placed by their position, not their points: each is painted through its own transform.
+        mark->setPos(above[i].from);
+        QPainterPath path(QPointF(0, 0));
+        QList<qreal> widths{1.0};
+        for (int k = 1; k < 40; ++k) {
+            path.lineTo(k * 4, 30 * std::sin(k * 0.3 + i));
+            widths.append(1 + (k % 7));
+        }
+        if (above[i].pressure)
+            mark->setPointWidths(widths);
+        mark->updatePath(path);
+        mark->setWidth(above[i].width);
+        mark->setColor(above[i].color);
+        mark->setOpacity(above[i].opacity);
+        mark->setZValue(i == 5 ? 1.0 : 2.0);
+        scene.addItem(mark);
+    }
 }
 
 } // namespace
@@ -70,14 +104,17 @@ private slots:
 void tst_BoardScene::paintsWhatAPlainSceneShows_data()
 {
     QTest::addColumn<QPointF>("step");
-    QTest::newRow("nothing moves") << QPointF();
-    QTest::newRow("top note dragged") << QPointF(3, 1);
-    QTest::newRow("note moved by a fraction") << QPointF(0.5, -0.25);
+    QTest::addColumn<bool>("penDraws");
+    QTest::newRow("nothing moves") << QPointF() << false;
+    QTest::newRow("top note dragged") << QPointF(3, 1) << false;
+    QTest::newRow("note moved by a fraction") << QPointF(0.5, -0.25) << false;
+    QTest::newRow("pen draws across notes and strokes") << QPointF() << true;
 }
 
 void tst_BoardScene::paintsWhatAPlainSceneShows()
 {
     QFETCH(QPointF, step);
+    QFETCH(bool, penDraws);
     BoardScene board(0, 0, 700, 560);
     fill(board);
     QGraphicsScene plain(0, 0, 700, 560);
@@ -106,6 +143,27 @@ void tst_BoardScene::paintsWhatAPlainSceneShows()
                 break;
             }
         }
+    }
+    if (penDraws) {
+        // Segment by segment, each shown before the next, as under a moving pen.
+        QList<FreeDrawItem *> pens;
+        for (QGraphicsScene *scene : {static_cast<QGraphicsScene *>(&board), &plain}) {
+            auto *pen = new FreeDrawItem;
+            pen->setZValue(2.0);
+            pen->setWidth(4);
+            pen->startDrawing();
+            scene->addItem(pen);
+            pens.append(pen);
+        }
+        QPainterPath path(QPointF(50, 70));
+        for (int k = 1; k < 60; ++k) {
+            path.lineTo(50 + k * 7, 70 + 120 * std::abs(std::sin(k * 0.15)));
+            for (FreeDrawItem *pen : std::as_const(pens))
+                pen->updatePath(path);
+            QCoreApplication::processEvents();
+        }
+        for (FreeDrawItem *pen : std::as_const(pens))
+            pen->finishDrawing();
     }
     auto shot = [](QGraphicsView *view) { return view->screen()->grabWindow(view->winId()).toImage(); };
     QTRY_COMPARE(shot(boardView.get()), shot(plainView.get()));

@@ -39,6 +39,8 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    // Changes no painter state but the pen and brush: the scene paints runs of strokes under one
+    // saved state (BoardScene::drawItems()).
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 signals:
