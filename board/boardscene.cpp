@@ -1,6 +1,7 @@
 #include "board/boardscene.h"
 
 #include "board/items/boarditem.h"
+#include "board/items/freedrawitem.h"
 #include "board/items/resizablepixmapitem.h"
 
 #include <QPaintEngine>
@@ -118,6 +119,15 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
     // what still shows of them. The options array stays the one the view made for all items:
     // the toolkit's own drawItems() ignores it and works out each item's options itself, which
     // is what lets a shorter or reordered item list be handed on with it.
+    QList<QGraphicsItem *> shown;
+    shown.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!hidden[i])
+            shown.append(units[i]);
+    }
+    // Strokes seen for the first time are drawn on all cores before the items paint one by one.
+    FreeDrawItem::prepareTiles(painter, shown);
+
     const QTransform toLogical = device.inverted();
     QList<QGraphicsItem *> batch;
     auto flush = [&] {
