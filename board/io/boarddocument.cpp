@@ -3,6 +3,8 @@
 #include "board/io/storedpictures.h"
 #include "board/items/arrowlineitem.h"
 #include "board/items/freedrawitem.h"
+#include "board/items/pooltask.h"
+#include "board/items/threadhandover.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 
@@ -15,6 +17,8 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +150,11 @@ QList<qsizetype> pictureTextPlaces(const QByteArray &json, qsizetype pictureCoun
 
 namespace {
 
+bool isStrokeRecord(const QJsonValue &record)
+{
+    return record.toObject().value(QLatin1String("type")).toString() == QLatin1String("freedraw");
+}
+
 QGraphicsItem *noteFromRecord(const QJsonObject &record)
 {
     auto *note = new StickyNoteItem;
@@ -156,7 +165,7 @@ QGraphicsItem *noteFromRecord(const QJsonObject &record)
     return note;
 }
 
-QGraphicsItem *strokeFromRecord(const QJsonObject &record)
+QPainterPath strokePathFromRecord(const QJsonObject &record)
 {
     const QJsonArray elements = record.value(QLatin1String("path")).toArray();
     QPainterPath path;
@@ -171,7 +180,11 @@ QGraphicsItem *strokeFromRecord(const QJsonObject &record)
         else
             path.lineTo(point);
     }
+    return path;
+}
 
+QGraphicsItem *strokeFromRecord(const QJsonObject &record, const QPainterPath &path)
+{
     auto *stroke = new FreeDrawItem;
     stroke->setPointWidths(pointWidthsFromRecord(record.value(QLatin1String("penWidths")), path.elementCount()));
     stroke->updatePath(path);
@@ -349,7 +362,7 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
     if (type == QLatin1String("postit"))
         return noteFromRecord(record);
     if (type == QLatin1String("freedraw"))
-        return strokeFromRecord(record);
+        return strokeFromRecord(record, strokePathFromRecord(record));
     if (type == QLatin1String("arrow"))
         return arrowFromRecord(record);
     if (type == QLatin1String("image"))
@@ -367,18 +380,46 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const Pi
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures,
                                              const std::function<void()> &pictureTaken)
 {
+    // Nearly all of a board's values are its strokes' points: their paths are read on every core
+    // while this thread makes the notes and lines, which must be made here.
+    QList<qsizetype> strokes;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!pictures.holdsPicture(i) && isStrokeRecord(records.at(i)))
+            strokes.append(i);
+    }
+    const qsizetype chunk = qMax<qsizetype>(16, strokes.size() / (4 * qMax(1, QThread::idealThreadCount())) + 1);
+    QList<PoolTask<QList<QPainterPath>>> reading;
+    for (qsizetype from = 0; from < strokes.size(); from += chunk) {
+        const qsizetype to = qMin(from + chunk, strokes.size());
+        reading.append(PoolTask<QList<QPainterPath>>([&records, &strokes, from, to] {
+            QList<QPainterPath> paths;
+            paths.reserve(to - from);
+            for (qsizetype k = from; k < to; ++k)
+                paths.append(strokePathFromRecord(records.at(strokes.at(k)).toObject()));
+            return paths;
+        }));
+    }
+
     // The pictures are taken last: the other items are made while they decode, rather than the
     // first picture's decoding waited for, or done here.
     QList<QGraphicsItem *> made(records.size(), nullptr);
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool pictureRecords = pass == 1;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            if (pictures.holdsPicture(i) != pictureRecords)
-                continue;
-            made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
-            if (pictureRecords && pictureTaken)
-                pictureTaken();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!pictures.holdsPicture(i) && !isStrokeRecord(records.at(i)))
+            made[i] = boardItemFromRecord(records.at(i).toObject(), PngPicture());
+    }
+    for (qsizetype c = 0; c < reading.size(); ++c) {
+        const QList<QPainterPath> paths = reading[c].take().value_or(QList<QPainterPath>());
+        for (qsizetype k = 0; k < paths.size(); ++k) {
+            const qsizetype i = strokes.at(c * chunk + k);
+            made[i] = strokeFromRecord(records.at(i).toObject(), paths.at(k));
         }
+    }
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!pictures.holdsPicture(i))
+            continue;
+        made[i] = boardItemFromRecord(records.at(i).toObject(), pictures.takePicture(i));
+        if (pictureTaken)
+            pictureTaken();
     }
     QList<QGraphicsItem *> items;
     items.reserve(records.size());
@@ -388,4 +429,16 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPi
             items.append(made.at(i));
     }
     return items;
+}
+
+void releaseInBackground(QJsonArray &&records)
+{
+    // The last reference goes with the task, so that the values are freed there and not here.
+    auto *doomed = new QJsonArray(std::move(records));
+    records = QJsonArray();
+    ThreadHandOver::handOver(doomed);
+    QThreadPool::globalInstance()->start([doomed] {
+        ThreadHandOver::takeOver(doomed);
+        delete doomed;
+    });
 }
