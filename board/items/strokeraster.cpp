@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -39,27 +40,38 @@ void renderAll(const QList<std::function<void()>> &jobs)
     }
     QThreadPool *pool = QThreadPool::globalInstance();
     const int helpers = int(qMin<qsizetype>(jobs.size() - 1, qMax(1, pool->maxThreadCount())));
-    std::atomic<qsizetype> next{0};
-    const auto runJobs = [&jobs, &next] {
-        for (qsizetype i = next++; i < jobs.size(); i = next++)
-            jobs[i]();
+    // What the helpers share lives on the heap, the job list included, and is handed over whole.
+    struct Shared
+    {
+        QList<std::function<void()>> jobs;
+        std::atomic<qsizetype> next{0};
+        QSemaphore done;
+        void run()
+        {
+            for (qsizetype i = next++; i < jobs.size(); i = next++)
+                jobs.at(i)();
+        }
     };
-    QSemaphore done;
-    handOver(&done);
+    const auto shared = std::make_shared<Shared>();
+    shared->jobs = jobs;
+    handOver(shared.get());
     for (int i = 0; i < helpers; ++i) {
-        // Two pointers: the pool's copy of this function holds them itself, written by the pool alone.
-        const auto *work = &runJobs;
-        QSemaphore *finished = &done;
-        pool->start([work, finished] {
-            takeOver(finished);
-            (*work)();
-            handOver(finished);
-            finished->release();
+        // One pointer: the pool's copy of this function holds it itself, written by the pool alone.
+        auto *keeper = new std::shared_ptr<Shared>(shared);
+        handOver(keeper);
+        pool->start([keeper] {
+            takeOver(keeper);
+            const std::shared_ptr<Shared> work = std::move(*keeper);
+            delete keeper;
+            takeOver(work.get());
+            work->run();
+            handOver(work.get());
+            work->done.release();
         });
     }
-    runJobs();
-    done.acquire(helpers);
-    takeOver(&done);
+    shared->run();
+    shared->done.acquire(helpers);
+    takeOver(shared.get());
 }
 
 } // namespace
