@@ -341,8 +341,85 @@ QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst)
     return contents;
 }
 
+namespace {
+
+// From this size on a document in the writer's layout is parsed in pieces, on several cores.
+constexpr qsizetype piecewiseParsingFrom = qsizetype(4) << 20;
+
+// The writer's layout around the records and between two of them (toJson(Indented)).
+const QByteArray recordsHead = QByteArrayLiteral("{\n    \"items\": [\n");
+const QByteArray recordsTail = QByteArrayLiteral("\n    ]\n}\n");
+const QByteArray recordsBetween = QByteArrayLiteral("\n        },\n        {");
+// Where a record ends within recordsBetween, and where the next one starts.
+constexpr qsizetype recordEnd = 10;
+constexpr qsizetype nextRecord = 11;
+
+std::optional<QJsonArray> recordsOfPiece(const QByteArray &contents, qsizetype from, qsizetype to)
+{
+    // Two levels deep, as in the whole document, so that the parser's nesting limit falls where
+    // it does for the whole; in arrays, so that nothing but a list of values parses as one.
+    QByteArray piece;
+    piece.reserve(to - from + 4);
+    piece.append("[[").append(contents.constData() + from, to - from).append("]]");
+    const QJsonDocument document = QJsonDocument::fromJson(piece);
+    if (!document.isArray() || document.array().size() != 1 || !document.array().first().isArray())
+        return std::nullopt;
+    return document.array().first().toArray();
+}
+
+// The records of a large document in the writer's layout, its pieces parsed on several cores;
+// nothing when it is laid out otherwise or a piece does not parse. The pieces are cut only
+// between two records of the top-level array: a cut anywhere else leaves a piece that does not
+// parse (an open string or bracket), so the whole document, parsed at once, judges then.
+std::optional<QJsonArray> recordsInPieces(const QByteArray &contents)
+{
+    if (contents.size() < piecewiseParsingFrom || !contents.startsWith(recordsHead)
+        || !contents.endsWith(recordsTail)) {
+        return std::nullopt;
+    }
+    const qsizetype bodyStart = recordsHead.size();
+    const qsizetype bodyEnd = contents.size() - recordsTail.size();
+    const int pieceCount = qBound(2, QThread::idealThreadCount(), 8);
+    QList<std::pair<qsizetype, qsizetype>> pieces;
+    qsizetype start = bodyStart;
+    for (int k = 1; k < pieceCount; ++k) {
+        const qsizetype from = qMax(start, bodyStart + (bodyEnd - bodyStart) / pieceCount * k);
+        const qsizetype at = contents.indexOf(recordsBetween, from);
+        if (at < 0 || at + recordsBetween.size() > bodyEnd)
+            break;
+        pieces.append({start, at + recordEnd});
+        start = at + nextRecord;
+    }
+    pieces.append({start, bodyEnd});
+
+    QList<PoolTask<std::optional<QJsonArray>>> parsing;
+    for (qsizetype k = 1; k < pieces.size(); ++k) {
+        const auto [from, to] = pieces.at(k);
+        parsing.append(PoolTask<std::optional<QJsonArray>>(
+            [&contents, from = from, to = to] { return recordsOfPiece(contents, from, to); }));
+    }
+    std::optional<QJsonArray> records = recordsOfPiece(contents, pieces.first().first, pieces.first().second);
+    bool parsed = records.has_value();
+    for (PoolTask<std::optional<QJsonArray>> &task : parsing) {
+        const std::optional<std::optional<QJsonArray>> piece = task.take();
+        if (!piece || !*piece) {
+            parsed = false;
+            continue;
+        }
+        if (parsed) {
+            for (const QJsonValue &record : **piece)
+                records->append(record);
+        }
+    }
+    return parsed ? records : std::nullopt;
+}
+
+} // namespace
+
 std::optional<QJsonArray> boardRecords(const QByteArray &contents)
 {
+    if (std::optional<QJsonArray> records = recordsInPieces(contents))
+        return records;
     const QJsonDocument document = QJsonDocument::fromJson(contents);
     if (!document.isObject())
         return std::nullopt;
