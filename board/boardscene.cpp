@@ -115,10 +115,6 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         }
     }
 
-    // Bottom-most first, as the base class would; units partly behind others are clipped to
-    // what still shows of them. The options array stays the one the view made for all items:
-    // the toolkit's own drawItems() ignores it and works out each item's options itself, which
-    // is what lets a shorter or reordered item list be handed on with it.
     QList<QGraphicsItem *> shown;
     shown.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
@@ -128,6 +124,10 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
     // Strokes seen for the first time are drawn on all cores before the items paint one by one.
     FreeDrawItem::prepareTiles(painter, shown);
 
+    // Bottom-most first, as the base class would; units partly behind others are clipped to
+    // what still shows of them. The options array stays the one the view made for all items:
+    // the toolkit's own drawItems() ignores it and works out each item's options itself, which
+    // is what lets a shorter or reordered item list be handed on with it.
     const QTransform toLogical = device.inverted();
     QList<QGraphicsItem *> batch;
     auto flush = [&] {
