@@ -350,6 +350,9 @@ constexpr qsizetype piecewiseParsingFrom = qsizetype(4) << 20;
 const QByteArray recordsHead = QByteArrayLiteral("{\n    \"items\": [\n");
 const QByteArray recordsTail = QByteArrayLiteral("\n    ]\n}\n");
 const QByteArray recordsBetween = QByteArrayLiteral("\n        },\n        {");
+// How far past each place where the document would best be cut the gap between two records is
+// looked for.
+constexpr qsizetype cutSearchLength = qsizetype(1) << 20;
 // Where a record ends within recordsBetween, and where the next one starts.
 constexpr qsizetype recordEnd = 10;
 constexpr qsizetype nextRecord = 11;
@@ -384,12 +387,21 @@ std::optional<QJsonArray> recordsInPieces(const QByteArray &contents)
     qsizetype start = bodyStart;
     for (int k = 1; k < pieceCount; ++k) {
         const qsizetype from = qMax(start, bodyStart + (bodyEnd - bodyStart) / pieceCount * k);
-        const qsizetype at = contents.indexOf(recordsBetween, from);
-        if (at < 0 || at + recordsBetween.size() > bodyEnd)
+        // Records are far shorter than this; a document of a few huge ones is not worth a search
+        // through all of it.
+        const qsizetype found = QByteArrayView(contents.constData() + from, qMin(cutSearchLength, bodyEnd - from))
+                                    .indexOf(recordsBetween);
+        if (found < 0)
+            continue;
+        const qsizetype at = from + found;
+        if (at + recordsBetween.size() > bodyEnd)
             break;
         pieces.append({start, at + recordEnd});
         start = at + nextRecord;
     }
+    // One long record, such as a single giant stroke, gains nothing from a copy of itself.
+    if (pieces.isEmpty())
+        return std::nullopt;
     pieces.append({start, bodyEnd});
 
     QList<PoolTask<std::optional<QJsonArray>>> parsing;
@@ -466,7 +478,9 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPi
     }
     const qsizetype chunk = qMax<qsizetype>(16, strokes.size() / (4 * qMax(1, QThread::idealThreadCount())) + 1);
     QList<PoolTask<QList<QPainterPath>>> reading;
-    for (qsizetype from = 0; from < strokes.size(); from += chunk) {
+    // A few strokes, however long, are read here when their turn comes.
+    const bool onPool = strokes.size() > chunk;
+    for (qsizetype from = 0; onPool && from < strokes.size(); from += chunk) {
         const qsizetype to = qMin(from + chunk, strokes.size());
         reading.append(PoolTask<QList<QPainterPath>>([&records, &strokes, from, to] {
             QList<QPainterPath> paths;
@@ -481,7 +495,7 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPi
     // first picture's decoding waited for, or done here.
     QList<QGraphicsItem *> made(records.size(), nullptr);
     for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!pictures.holdsPicture(i) && !isStrokeRecord(records.at(i)))
+        if (!pictures.holdsPicture(i) && (!onPool || !isStrokeRecord(records.at(i))))
             made[i] = boardItemFromRecord(records.at(i).toObject(), PngPicture());
     }
     for (qsizetype c = 0; c < reading.size(); ++c) {
