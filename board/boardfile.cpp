@@ -56,7 +56,7 @@ bool BoardWindow::loadBoard(const QString &path)
     // rest, which is all the JSON parser gets.
     const SeparatedBoardFile separated = readSeparatingPictureTexts(file);
     file.close();
-    const std::optional<QJsonArray> records = boardRecords(separated.json);
+    std::optional<QJsonArray> records = boardRecords(separated.json);
     if (!records) {
         progress.finish();
         QMessageBox::warning(this, QStringLiteral("Error"),
@@ -87,6 +87,8 @@ bool BoardWindow::loadBoard(const QString &path)
     // The old board goes while the pictures decode, and the other items are made meanwhile too.
     scene->clear();
     const QList<QGraphicsItem *> items = boardItemsFromRecords(*records, pictures, [&progress] { progress.advance(); });
+    releaseInBackground(std::move(*records));
+    records.reset();
     bool picturesUnshown = false;
     for (QGraphicsItem *item : items) {
         scene->addItem(item);

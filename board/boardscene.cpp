@@ -1,6 +1,7 @@
 #include "board/boardscene.h"
 
 #include "board/items/boarditem.h"
+#include "board/items/freedrawitem.h"
 #include "board/items/resizablepixmapitem.h"
 
 #include <QGraphicsPathItem>
@@ -130,6 +131,15 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
                 break;
         }
     }
+
+    QList<QGraphicsItem *> shown;
+    shown.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!hidden[i])
+            shown.append(units[i]);
+    }
+    // Strokes seen for the first time are drawn on all cores before the items paint one by one.
+    FreeDrawItem::prepareTiles(painter, shown);
 
     // Bottom-most first, as the base class would; units partly behind others are clipped to
     // what still shows of them. The toolkit's own drawItems() ignores the options array and works

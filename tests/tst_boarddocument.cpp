@@ -164,6 +164,8 @@ private slots:
     void pictureTextsGoWhereTheDocumentHoldsThem();
     void separatedTextsReadAsTheWholeFile_data();
     void separatedTextsReadAsTheWholeFile();
+    void largeDocumentReadsAsParsedWhole_data();
+    void largeDocumentReadsAsParsedWhole();
     void readRecord_data();
     void readRecord();
     void noteTextIsCut_data();
@@ -303,6 +305,48 @@ void tst_BoardDocument::separatedTextsReadAsTheWholeFile()
             ++markers;
         QCOMPARE(markers, setApart);
     }
+}
+
+void tst_BoardDocument::largeDocumentReadsAsParsedWhole_data()
+{
+    // Several megabytes in the writer's layout, which are read in pieces: whatever a change
+    // does to the document, the records are what parsing it whole gives, or none when that fails.
+    QJsonArray records;
+    for (int i = 0; i < 1200; ++i) {
+        QJsonArray path;
+        for (int k = 0; k < 60; ++k)
+            path.append(QJsonObject{{"type", k == 0 ? 0 : 1}, {"x", i + k * 0.5}, {"y", k}});
+        records.append(QJsonObject{{"type", "freedraw"}, {"path", path}, {"penColor", "#1d4ed8"}, {"penWidth", 3}});
+        if (i % 100 == 0)
+            records.append(QJsonObject{{"type", "postit"}, {"x", i}, {"y", 5}, {"text", "nota"}, {"color", 2}});
+    }
+    const QByteArray written = QJsonDocument(QJsonObject{{"items", records}}).toJson(QJsonDocument::Indented);
+    const qsizetype middle = written.indexOf("\"text\": \"nota\"", written.size() / 2);
+    const QByteArray between = "\n        },\n        {";
+
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("as written") << written;
+    QTest::newRow("a colon missing in the middle")
+        << QByteArray(written).replace(written.indexOf("\"x\": ", written.size() / 2), 6, "\"x\" ");
+    QTest::newRow("raw line breaks of the gap between records in a string")
+        << QByteArray(written).replace(middle, 15, "\"text\": \"n" + between + "ota\"");
+    QTest::newRow("a record closed twice in the middle")
+        << QByteArray(written).replace(written.indexOf(between, written.size() / 2), 1, "}\n");
+    QTest::newRow("a comma after the last record")
+        << QByteArray(written).replace(written.lastIndexOf("}\n    ]"), 1, "},");
+    QTest::newRow("a second items array")
+        << QByteArray(written).replace(written.lastIndexOf("\n    ]"), 6, "\n    ],\n    \"items\": [\n        {\n        }\n    ]");
+}
+
+void tst_BoardDocument::largeDocumentReadsAsParsedWhole()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(contents.size() > (qsizetype(4) << 20));
+    const QJsonDocument whole = QJsonDocument::fromJson(contents);
+    const std::optional<QJsonArray> records = boardRecords(contents);
+    QCOMPARE(records.has_value(), whole.isObject());
+    if (records)
+        QCOMPARE(*records, whole.object().value(QLatin1String("items")).toArray());
 }
 
 void tst_BoardDocument::readRecord_data()

@@ -1,3 +1,4 @@
+#include "board/boardscene.h"
 #include "board/io/boarddocument.h"
 #include "board/items/freedrawitem.h"
 #include "scenetesting.h"
@@ -9,6 +10,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -89,6 +91,8 @@ private slots:
     void changedPathLeavesNoOldPixels();
     void grownStrokeMatchesOneSetAtOnce();
     void viewShowsGrowingStroke();
+    void firstPaintOfManyStrokesMatchesOneByOne_data();
+    void firstPaintOfManyStrokesMatchesOneByOne();
 };
 
 void tst_FreeDrawItem::initialState()
@@ -369,6 +373,60 @@ void tst_FreeDrawItem::viewShowsGrowingStroke()
     BoardLikeView readView(&readScene);
     QVERIFY(QTest::qWaitForWindowExposed(&readView));
     QTRY_COMPARE(view.shown(), readView.shown());
+}
+
+void tst_FreeDrawItem::firstPaintOfManyStrokesMatchesOneByOne_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<bool>("mixed");
+    QTest::newRow("strokes at the origin") << QPointF() << false;
+    QTest::newRow("strokes moved by a fraction of a pixel") << QPointF(0.5, 0.25) << false;
+    QTest::newRow("translucent and pressure strokes among them") << QPointF() << true;
+}
+
+void tst_FreeDrawItem::firstPaintOfManyStrokesMatchesOneByOne()
+{
+    QFETCH(QPointF, position);
+    QFETCH(bool, mixed);
+    // The board's scene draws the tiles of all strokes at once before painting; a plain scene
+    // has each stroke draw its own as it paints. Both must show the same pixels.
+    BoardScene board(0, 0, 640, 320);
+    QGraphicsScene plain(0, 0, 640, 320);
+    QList<FreeDrawItem *> boardStrokes;
+    for (QGraphicsScene *scene : {static_cast<QGraphicsScene *>(&board), &plain}) {
+        QRandomGenerator random(7);
+        for (int i = 0; i < 80; ++i) {
+            QPainterPath path(QPointF(20 + random.bounded(600), 20 + random.bounded(280)));
+            for (int k = 1; k < 150; ++k)
+                path.lineTo(path.currentPosition() + QPointF(random.bounded(9) - 4, random.bounded(9) - 4));
+            auto *stroke = new FreeDrawItem;
+            if (mixed && i % 11 == 0)
+                stroke->setPointWidths(QList<qreal>(path.elementCount(), 1 + i % 5));
+            stroke->updatePath(path);
+            stroke->setColor(mixed && i % 7 == 0 ? QColor(200, 30, 30, 120) : QColor::fromHsv(i * 37 % 360, 200, 160));
+            stroke->setWidth(1 + i % 5);
+            stroke->setPos(position);
+            scene->addItem(stroke);
+            if (scene == &board)
+                boardStrokes.append(stroke);
+        }
+    }
+    BoardLikeView boardView(&board);
+    boardView.setOptimizationFlag(QGraphicsView::IndirectPainting);
+    BoardLikeView plainView(&plain);
+    QVERIFY(QTest::qWaitForWindowExposed(&boardView));
+    QVERIFY(QTest::qWaitForWindowExposed(&plainView));
+    QTRY_COMPARE(boardView.shown(), plainView.shown());
+
+    // Tiles drawn ahead must give way to the stroke's changes like the ones drawn while painting.
+    const QList<QGraphicsItem *> plainItems = plain.items(Qt::AscendingOrder);
+    for (int i : {3, 40}) {
+        boardStrokes[i]->setColor(Qt::black);
+        static_cast<FreeDrawItem *>(plainItems[i])->setColor(Qt::black);
+        boardStrokes[i + 1]->moveBy(0.5, 0);
+        plainItems[i + 1]->moveBy(0.5, 0);
+    }
+    QTRY_COMPARE(boardView.shown(), plainView.shown());
 }
 
 QTEST_MAIN(tst_FreeDrawItem)

@@ -3,6 +3,8 @@
 #include "board/io/storedpictures.h"
 #include "board/items/arrowlineitem.h"
 #include "board/items/freedrawitem.h"
+#include "board/items/pooltask.h"
+#include "board/items/threadhandover.h"
 #include "board/items/resizablepixmapitem.h"
 #include "board/items/stickynoteitem.h"
 
@@ -15,6 +17,8 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +150,11 @@ QList<qsizetype> pictureTextPlaces(const QByteArray &json, qsizetype pictureCoun
 
 namespace {
 
+bool isStrokeRecord(const QJsonValue &record)
+{
+    return record.toObject().value(QLatin1String("type")).toString() == QLatin1String("freedraw");
+}
+
 QGraphicsItem *noteFromRecord(const QJsonObject &record)
 {
     auto *note = new StickyNoteItem;
@@ -156,7 +165,7 @@ QGraphicsItem *noteFromRecord(const QJsonObject &record)
     return note;
 }
 
-QGraphicsItem *strokeFromRecord(const QJsonObject &record)
+QPainterPath strokePathFromRecord(const QJsonObject &record)
 {
     const QJsonArray elements = record.value(QLatin1String("path")).toArray();
     QPainterPath path;
@@ -171,7 +180,11 @@ QGraphicsItem *strokeFromRecord(const QJsonObject &record)
         else
             path.lineTo(point);
     }
+    return path;
+}
 
+QGraphicsItem *strokeFromRecord(const QJsonObject &record, const QPainterPath &path)
+{
     auto *stroke = new FreeDrawItem;
     stroke->setPointWidths(pointWidthsFromRecord(record.value(QLatin1String("penWidths")), path.elementCount()));
     stroke->updatePath(path);
@@ -328,8 +341,97 @@ QByteArray boardFileContents(const QList<QGraphicsItem *> &itemsTopmostFirst)
     return contents;
 }
 
+namespace {
+
+// From this size on a document in the writer's layout is parsed in pieces, on several cores.
+constexpr qsizetype piecewiseParsingFrom = qsizetype(4) << 20;
+
+// The writer's layout around the records and between two of them (toJson(Indented)).
+const QByteArray recordsHead = QByteArrayLiteral("{\n    \"items\": [\n");
+const QByteArray recordsTail = QByteArrayLiteral("\n    ]\n}\n");
+const QByteArray recordsBetween = QByteArrayLiteral("\n        },\n        {");
+// How far past each place where the document would best be cut the gap between two records is
+// looked for.
+constexpr qsizetype cutSearchLength = qsizetype(1) << 20;
+// Where a record ends within recordsBetween, and where the next one starts.
+constexpr qsizetype recordEnd = 10;
+constexpr qsizetype nextRecord = 11;
+
+std::optional<QJsonArray> recordsOfPiece(const QByteArray &contents, qsizetype from, qsizetype to)
+{
+    // Two levels deep, as in the whole document, so that the parser's nesting limit falls where
+    // it does for the whole; in arrays, so that nothing but a list of values parses as one.
+    QByteArray piece;
+    piece.reserve(to - from + 4);
+    piece.append("[[").append(contents.constData() + from, to - from).append("]]");
+    const QJsonDocument document = QJsonDocument::fromJson(piece);
+    if (!document.isArray() || document.array().size() != 1 || !document.array().first().isArray())
+        return std::nullopt;
+    return document.array().first().toArray();
+}
+
+// The records of a large document in the writer's layout, its pieces parsed on several cores;
+// nothing when it is laid out otherwise or a piece does not parse. The pieces are cut only
+// between two records of the top-level array: a cut anywhere else leaves a piece that does not
+// parse (an open string or bracket), so the whole document, parsed at once, judges then.
+std::optional<QJsonArray> recordsInPieces(const QByteArray &contents)
+{
+    if (contents.size() < piecewiseParsingFrom || !contents.startsWith(recordsHead)
+        || !contents.endsWith(recordsTail)) {
+        return std::nullopt;
+    }
+    const qsizetype bodyStart = recordsHead.size();
+    const qsizetype bodyEnd = contents.size() - recordsTail.size();
+    const int pieceCount = qBound(2, QThread::idealThreadCount(), 8);
+    QList<std::pair<qsizetype, qsizetype>> pieces;
+    qsizetype start = bodyStart;
+    for (int k = 1; k < pieceCount; ++k) {
+        const qsizetype from = qMax(start, bodyStart + (bodyEnd - bodyStart) / pieceCount * k);
+        // Records are far shorter than this; a document of a few huge ones is not worth a search
+        // through all of it.
+        const qsizetype found = QByteArrayView(contents.constData() + from, qMin(cutSearchLength, bodyEnd - from))
+                                    .indexOf(recordsBetween);
+        if (found < 0)
+            continue;
+        const qsizetype at = from + found;
+        if (at + recordsBetween.size() > bodyEnd)
+            break;
+        pieces.append({start, at + recordEnd});
+        start = at + nextRecord;
+    }
+    // One long record, such as a single giant stroke, gains nothing from a copy of itself.
+    if (pieces.isEmpty())
+        return std::nullopt;
+    pieces.append({start, bodyEnd});
+
+    QList<PoolTask<std::optional<QJsonArray>>> parsing;
+    for (qsizetype k = 1; k < pieces.size(); ++k) {
+        const auto [from, to] = pieces.at(k);
+        parsing.append(PoolTask<std::optional<QJsonArray>>(
+            [&contents, from = from, to = to] { return recordsOfPiece(contents, from, to); }));
+    }
+    std::optional<QJsonArray> records = recordsOfPiece(contents, pieces.first().first, pieces.first().second);
+    bool parsed = records.has_value();
+    for (PoolTask<std::optional<QJsonArray>> &task : parsing) {
+        const std::optional<std::optional<QJsonArray>> piece = task.take();
+        if (!piece || !*piece) {
+            parsed = false;
+            continue;
+        }
+        if (parsed) {
+            for (const QJsonValue &record : **piece)
+                records->append(record);
+        }
+    }
+    return parsed ? records : std::nullopt;
+}
+
+} // namespace
+
 std::optional<QJsonArray> boardRecords(const QByteArray &contents)
 {
+    if (std::optional<QJsonArray> records = recordsInPieces(contents))
+        return records;
     const QJsonDocument document = QJsonDocument::fromJson(contents);
     if (!document.isObject())
         return std::nullopt;
@@ -349,7 +451,7 @@ QGraphicsItem *boardItemFromRecord(const QJsonObject &record, const PngPicture &
     if (type == QLatin1String("postit"))
         return noteFromRecord(record);
     if (type == QLatin1String("freedraw"))
-        return strokeFromRecord(record);
+        return strokeFromRecord(record, strokePathFromRecord(record));
     if (type == QLatin1String("arrow"))
         return arrowFromRecord(record);
     if (type == QLatin1String("image"))
@@ -367,18 +469,48 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const Pi
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures,
                                              const std::function<void()> &pictureTaken)
 {
+    // Nearly all of a board's values are its strokes' points: their paths are read on every core
+    // while this thread makes the notes and lines, which must be made here.
+    QList<qsizetype> strokes;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!pictures.holdsPicture(i) && isStrokeRecord(records.at(i)))
+            strokes.append(i);
+    }
+    const qsizetype chunk = qMax<qsizetype>(16, strokes.size() / (4 * qMax(1, QThread::idealThreadCount())) + 1);
+    QList<PoolTask<QList<QPainterPath>>> reading;
+    // A few strokes, however long, are read here when their turn comes.
+    const bool onPool = strokes.size() > chunk;
+    for (qsizetype from = 0; onPool && from < strokes.size(); from += chunk) {
+        const qsizetype to = qMin(from + chunk, strokes.size());
+        reading.append(PoolTask<QList<QPainterPath>>([&records, &strokes, from, to] {
+            QList<QPainterPath> paths;
+            paths.reserve(to - from);
+            for (qsizetype k = from; k < to; ++k)
+                paths.append(strokePathFromRecord(records.at(strokes.at(k)).toObject()));
+            return paths;
+        }));
+    }
+
     // The pictures are taken last: the other items are made while they decode, rather than the
     // first picture's decoding waited for, or done here.
     QList<QGraphicsItem *> made(records.size(), nullptr);
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool pictureRecords = pass == 1;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            if (pictures.holdsPicture(i) != pictureRecords)
-                continue;
-            made[i] = boardItemFromRecord(records.at(i).toObject(), pictureRecords ? pictures.takePicture(i) : PngPicture());
-            if (pictureRecords && pictureTaken)
-                pictureTaken();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!pictures.holdsPicture(i) && (!onPool || !isStrokeRecord(records.at(i))))
+            made[i] = boardItemFromRecord(records.at(i).toObject(), PngPicture());
+    }
+    for (qsizetype c = 0; c < reading.size(); ++c) {
+        const QList<QPainterPath> paths = reading[c].take().value_or(QList<QPainterPath>());
+        for (qsizetype k = 0; k < paths.size(); ++k) {
+            const qsizetype i = strokes.at(c * chunk + k);
+            made[i] = strokeFromRecord(records.at(i).toObject(), paths.at(k));
         }
+    }
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!pictures.holdsPicture(i))
+            continue;
+        made[i] = boardItemFromRecord(records.at(i).toObject(), pictures.takePicture(i));
+        if (pictureTaken)
+            pictureTaken();
     }
     QList<QGraphicsItem *> items;
     items.reserve(records.size());
@@ -388,4 +520,16 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPi
             items.append(made.at(i));
     }
     return items;
+}
+
+void releaseInBackground(QJsonArray &&records)
+{
+    // The last reference goes with the task, so that the values are freed there and not here.
+    auto *doomed = new QJsonArray(std::move(records));
+    records = QJsonArray();
+    ThreadHandOver::handOver(doomed);
+    QThreadPool::globalInstance()->start([doomed] {
+        ThreadHandOver::takeOver(doomed);
+        delete doomed;
+    });
 }

@@ -67,6 +67,10 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, const Pi
 QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPictures &pictures,
                                              const std::function<void()> &pictureTaken = {});
 
+// Lets go of records on the thread pool: freeing the values of a large board takes a good part of
+// what parsing them took, and nothing waits for it. records is left empty.
+void releaseInBackground(QJsonArray &&records);
+
 // The longest note text a board file may bring in, in UTF-16 units: laying out much longer text
 // stalls the board for minutes. Notes typed on a board stay far below it.
 constexpr int maxLoadedNoteTextLength = 100000;

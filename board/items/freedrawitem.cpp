@@ -5,6 +5,7 @@
 #include "board/items/stroketilebudget.h"
 
 #include <QGraphicsScene>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
@@ -224,11 +225,8 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         paintWithPressure(painter, visiblePart(painter, boundingRect()));
         return;
     }
-    // Runs of segments painted one by one overlap where they meet; that is only invisible for
-    // an opaque pen without a fill.
     const qreal reach = paintReach();
-    if (!indexed || reach < 0 || pen().color().alpha() != 255 || brush().style() != Qt::NoBrush
-        || (option->state & QStyle::State_Selected)) {
+    if (!paintsByRuns(reach) || (option->state & QStyle::State_Selected)) {
         if (!toolkitPathBehind) {
             QGraphicsPathItem::paint(painter, option, widget);
             return;
@@ -252,6 +250,52 @@ void FreeDrawItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         raster.paint(painter, strokePath, index, stroke, bounds, area, reach, StrokeTileBudget::of(scene()));
     else
         index.paint(painter, strokePath, area, reach);
+}
+
+bool FreeDrawItem::paintsByRuns(qreal reach) const
+{
+    // Runs of segments painted one by one overlap where they meet; that is only invisible for
+    // an opaque pen without a fill.
+    return !hasPressure() && indexed && reach >= 0 && pen().color().alpha() == 255 && brush().style() == Qt::NoBrush;
+}
+
+void FreeDrawItem::prepareTiles(QPainter *painter, const QList<QGraphicsItem *> &items)
+{
+    if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return;
+    const QTransform view = painter->deviceTransform();
+    const std::optional<QRect> pixels = paintedPixels(painter);
+    const QPainter::RenderHints hints = painter->renderHints();
+    StrokeTileBudget *budget = nullptr;
+    QList<std::function<void()>> renders;
+    for (QGraphicsItem *item : items) {
+        if (item->type() != QGraphicsPathItem::Type)
+            continue;
+        auto *stroke = dynamic_cast<FreeDrawItem *>(item);
+        // Only where paint() would take the tiles with the same transform and pen.
+        if (!stroke || !stroke->scene() || stroke->parentItem() || stroke->graphicsEffect() || !stroke->isVisible()
+            || stroke->isSelected() || stroke->cacheMode() != NoCache || stroke->strokePath.elementCount() < 2) {
+            continue;
+        }
+        const qreal reach = stroke->paintReach();
+        if (!stroke->paintsByRuns(reach))
+            continue;
+        const QTransform device = stroke->sceneTransform() * view;
+        if (device.type() > QTransform::TxTranslate)
+            continue;
+        if (!budget)
+            budget = StrokeTileBudget::of(stroke->scene());
+        // Tiles made here beyond the budget would be dropped again before they are painted.
+        if (budget->heldBytes() > budget->limit() * 3 / 4)
+            break;
+        const QRectF bounds = stroke->boundingRect();
+        const QRectF area = visiblePart(device, pixels, bounds);
+        if (area.isEmpty())
+            continue;
+        stroke->raster.prepare(device, hints, stroke->strokePath, stroke->index, stroke->pen(), bounds, area, reach,
+                               budget, renders);
+    }
+    StrokeRaster::renderPrepared(renders);
 }
 
 void FreeDrawItem::paintWithPressure(QPainter *painter, const QRectF &area) const

@@ -43,6 +43,11 @@ public:
     // saved state (BoardScene::drawItems()).
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+    // Draws on all cores the tiles that painting these items one after another through painter
+    // would draw on this thread, so that their paint() only copies pixels. Items other than
+    // strokes, and strokes that are not painted through tiles, are passed over.
+    static void prepareTiles(QPainter *painter, const QList<QGraphicsItem *> &items);
+
 signals:
     void itemModified();
 
@@ -56,6 +61,8 @@ private:
     // How far a painted pixel may lie from the path's points; negative when only the
     // toolkit's own outline can tell (pens with sharp joins or no width).
     qreal paintReach() const;
+    // Whether paint() draws the stroke by its runs of segments, given its reach.
+    bool paintsByRuns(qreal reach) const;
     // Takes in a path that only adds segments to the current one without telling the toolkit,
     // which would repaint the whole stroke; false when the path has to be set the usual way.
     bool growInPlace(const QPainterPath &path, int oldCount, bool canIndex);

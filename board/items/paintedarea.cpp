@@ -21,10 +21,13 @@ std::optional<QRect> paintedPixels(const QPainter *painter)
 
 QRectF visiblePart(const QPainter *painter, const QRectF &rect)
 {
-    const QTransform toDevice = painter->deviceTransform();
+    return visiblePart(painter->deviceTransform(), paintedPixels(painter), rect);
+}
+
+QRectF visiblePart(const QTransform &toDevice, const std::optional<QRect> &pixels, const QRectF &rect)
+{
     if (toDevice.type() > QTransform::TxScale)
         return rect;
-    const std::optional<QRect> pixels = paintedPixels(painter);
     if (!pixels)
         return rect;
     if (pixels->isEmpty())

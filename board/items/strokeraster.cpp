@@ -11,8 +11,10 @@
 #include <QThreadPool>
 #include <QVarLengthArray>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -27,7 +29,8 @@ int roundUp(int v) { return int(std::ceil(double(v) / tileStep)) * tileStep; }
 using ThreadHandOver::handOver;
 using ThreadHandOver::takeOver;
 
-// Tiles are separate images, so a stroke seen for the first time is drawn on all cores at once.
+// Tiles are separate images, so strokes seen for the first time are drawn on all cores at once.
+// The renders are taken in turn by whichever thread is free, this one included.
 void renderAll(const QList<std::function<void()>> &jobs)
 {
     if (jobs.size() < 2) {
@@ -35,22 +38,40 @@ void renderAll(const QList<std::function<void()>> &jobs)
             job();
         return;
     }
-    QSemaphore done;
-    handOver(&done);
-    for (qsizetype i = 1; i < jobs.size(); ++i) {
-        // Two pointers: the pool's copy of this function holds them itself, written by the pool alone.
-        const std::function<void()> *job = &jobs[i];
-        QSemaphore *finished = &done;
-        QThreadPool::globalInstance()->start([job, finished] {
-            takeOver(finished);
-            (*job)();
-            handOver(finished);
-            finished->release();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helpers = int(qMin<qsizetype>(jobs.size() - 1, qMax(1, pool->maxThreadCount())));
+    // What the helpers share lives on the heap, the job list included, and is handed over whole.
+    struct Shared
+    {
+        QList<std::function<void()>> jobs;
+        std::atomic<qsizetype> next{0};
+        QSemaphore done;
+        void run()
+        {
+            for (qsizetype i = next++; i < jobs.size(); i = next++)
+                jobs.at(i)();
+        }
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->jobs = jobs;
+    handOver(shared.get());
+    for (int i = 0; i < helpers; ++i) {
+        // One pointer: the pool's copy of this function holds it itself, written by the pool alone.
+        auto *keeper = new std::shared_ptr<Shared>(shared);
+        handOver(keeper);
+        pool->start([keeper] {
+            takeOver(keeper);
+            const std::shared_ptr<Shared> work = std::move(*keeper);
+            delete keeper;
+            takeOver(work.get());
+            work->run();
+            handOver(work.get());
+            work->done.release();
         });
     }
-    jobs.first()();
-    done.acquire(int(jobs.size() - 1));
-    takeOver(&done);
+    shared->run();
+    shared->done.acquire(helpers);
+    takeOver(shared.get());
 }
 
 } // namespace
@@ -134,34 +155,37 @@ void StrokeRaster::render(Tile &tile, const QPainterPath &path, const StrokeInde
         painter.drawPolyline(tail);
 }
 
-void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
-                         const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *tileBudget)
+QVarLengthArray<StrokeRaster::Tile *, 16> StrokeRaster::shownTiles(const QTransform &device, QPainter::RenderHints hints,
+                                                                    const QPainterPath &path, const StrokeIndex &index,
+                                                                    const QPen &pen, const QRectF &bounds,
+                                                                    const QRectF &area, qreal margin,
+                                                                    StrokeTileBudget *tileBudget,
+                                                                    QList<std::function<void()>> &fullRenders)
 {
     // A stroke moved to another scene takes its tiles to that scene's budget.
     moveTo(tileBudget);
-    const QTransform device = painter->deviceTransform();
     const QPointF fraction(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
-    if (fraction != offset || pen != tilePen || painter->renderHints() != tileHints) {
+    if (fraction != offset || pen != tilePen || hints != tileHints) {
         clear();
         offset = fraction;
         tilePen = pen;
-        tileHints = painter->renderHints();
+        tileHints = hints;
     }
 
+    QVarLengthArray<QPoint, 16> keys;
+    QVarLengthArray<Tile *, 16> shown;
     const QRect covered = bounds.translated(offset).toAlignedRect();
     const QRect wanted(QPoint(roundDown(covered.left()), roundDown(covered.top())),
                        QPoint(roundUp(covered.right() + 1) - 1, roundUp(covered.bottom() + 1) - 1));
     const QRect exposed = (area.isNull() ? bounds : area.intersected(bounds)).translated(offset).toAlignedRect()
                               .intersected(covered);
     if (exposed.isEmpty())
-        return;
+        return shown;
     const int count = path.elementCount();
     const int firstColumn = int(std::floor(double(exposed.left()) / tileSize));
     const int lastColumn = int(std::floor(double(exposed.right()) / tileSize));
     const int firstRow = int(std::floor(double(exposed.top()) / tileSize));
     const int lastRow = int(std::floor(double(exposed.bottom()) / tileSize));
-    QVarLengthArray<QPoint, 16> keys;
-    QVarLengthArray<Tile *, 16> shown;
     const qsizetype tilesBefore = tiles.size();
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -186,12 +210,38 @@ void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const Stro
         for (qsizetype i = 0; i < keys.size(); ++i)
             shown[i] = &tiles[keys[i]];
     }
-    QList<std::function<void()>> fullRenders;
     for (Tile *tile : std::as_const(shown)) {
-        if (tile->elementsDone < 0)
+        if (tile->elementsDone < 0) {
             fullRenders.append([this, tile, &path, &index, margin] { render(*tile, path, index, 0, margin); });
+            // Whoever runs the renders waits for them before the tile is read again.
+            tile->elementsDone = count;
+        }
     }
+    return shown;
+}
+
+void StrokeRaster::prepare(const QTransform &device, QPainter::RenderHints hints, const QPainterPath &path,
+                           const StrokeIndex &index, const QPen &pen, const QRectF &bounds, const QRectF &area,
+                           qreal margin, StrokeTileBudget *tileBudget, QList<std::function<void()>> &fullRenders)
+{
+    shownTiles(device, hints, path, index, pen, bounds, area, margin, tileBudget, fullRenders);
+}
+
+void StrokeRaster::renderPrepared(const QList<std::function<void()>> &fullRenders)
+{
     renderAll(fullRenders);
+}
+
+void StrokeRaster::paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
+                         const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *tileBudget)
+{
+    QList<std::function<void()>> fullRenders;
+    const QVarLengthArray<Tile *, 16> shown = shownTiles(painter->deviceTransform(), painter->renderHints(), path,
+                                                         index, pen, bounds, area, margin, tileBudget, fullRenders);
+    if (shown.isEmpty())
+        return;
+    renderAll(fullRenders);
+    const int count = path.elementCount();
     for (Tile *tile : std::as_const(shown)) {
         if (tile->elementsDone >= 0 && tile->elementsDone < count)
             render(*tile, path, index, tile->elementsDone, margin);

@@ -2,10 +2,15 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
+#include <QTransform>
+#include <QVarLengthArray>
+
+#include <functional>
 
 class QPainterPath;
 class StrokeIndex;
@@ -35,6 +40,15 @@ public:
     void paint(QPainter *painter, const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
                const QRectF &bounds, const QRectF &area, qreal margin, StrokeTileBudget *tileBudget);
 
+    // The tiles that paint() would show with this device transform and these hints, made ready
+    // but not drawn: their renders are appended to fullRenders, and must all have run, through
+    // renderPrepared(), before the stroke is painted or changed. Renders of many strokes run
+    // together make a board seen for the first time take all cores rather than one.
+    void prepare(const QTransform &device, QPainter::RenderHints hints, const QPainterPath &path,
+                 const StrokeIndex &index, const QPen &pen, const QRectF &bounds, const QRectF &area, qreal margin,
+                 StrokeTileBudget *tileBudget, QList<std::function<void()>> &fullRenders);
+    static void renderPrepared(const QList<std::function<void()>> &fullRenders);
+
     qint64 heldBytes() const { return bytes; }
 
 private:
@@ -47,6 +61,12 @@ private:
         int elementsDone = 0;
     };
 
+    // The tiles that meet area, made and brought up to date but for the full renders, which are
+    // appended to fullRenders.
+    QVarLengthArray<Tile *, 16> shownTiles(const QTransform &device, QPainter::RenderHints hints,
+                                           const QPainterPath &path, const StrokeIndex &index, const QPen &pen,
+                                           const QRectF &bounds, const QRectF &area, qreal margin,
+                                           StrokeTileBudget *tileBudget, QList<std::function<void()>> &fullRenders);
     void render(Tile &tile, const QPainterPath &path, const StrokeIndex &index, int fromElement,
                 qreal margin) const;
     // Changes bytes, and what the budget is charged for them, as the tiles change; kept up as
