@@ -132,14 +132,12 @@ void BoardScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items
         }
     }
 
-    QList<QGraphicsItem *> shown;
-    shown.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!hidden[i])
-            shown.append(units[i]);
-    }
     // Strokes seen for the first time are drawn on all cores before the items paint one by one.
-    FreeDrawItem::prepareTiles(painter, shown);
+    QList<QGraphicsItem *> units;
+    units.reserve(shown.size());
+    for (qsizetype k = shown.size() - 1; k >= 0; --k)
+        units.append(shown[k].unit);
+    FreeDrawItem::prepareTiles(painter, units);
 
     // Bottom-most first, as the base class would; units partly behind others are clipped to
     // what still shows of them. The toolkit's own drawItems() ignores the options array and works
