@@ -557,10 +557,7 @@ void tst_StickyNoteItem::noteTextPaintsAsItsTextItem()
     NoteScene untouched(text, false);
     NoteScene built(text, true);
     QVERIFY(textItemOf(*built.note));
-    // Text that runs past the paper is left to the text item from the start.
-    const QGraphicsTextItem *reference = textItemOf(*built.note);
-    const bool tall = reference->mapRectToParent(reference->boundingRect()).bottom() > 300;
-    QCOMPARE(textItemOf(*untouched.note) != nullptr, tall);
+    QVERIFY(!textItemOf(*untouched.note));
     for (const qreal zoom : {1.0, 1.5, 0.75, 2.0}) {
         const QImage expected = built.render(zoom);
         const QImage painted = untouched.render(zoom);
@@ -669,9 +666,8 @@ void tst_StickyNoteItem::textReachesAsFarAsItsTextItem()
     NoteScene reference(text, true);
     QGraphicsTextItem *textItem = textItemOf(*reference.note);
     QVERIFY(textItem);
+    // Text taller than the note reaches past its paper.
     const QRectF area = textItem->mapRectToParent(textItem->boundingRect());
-    if (area.bottom() > 300)
-        return; // built with its text: see taller text in noteTextPaintsAsItsTextItem
 
     const QPointF inside[] = {area.topLeft() + QPointF(0.5, 0.5), area.bottomRight() - QPointF(0.5, 0.5)};
     const QPointF outside[] = {area.bottomLeft() + QPointF(40, 0.5), area.topRight() + QPointF(0.5, 20)};

@@ -226,6 +226,29 @@ std::unique_ptr<NoteTextLayout> layOutNoteText(const QString &text)
 
 } // namespace
 
+// Held text taller than the paper, painted from where the text item would lie, so that the
+// scene repaints and hits it there too.
+class HeldTextOverflow : public QGraphicsItem
+{
+public:
+    HeldTextOverflow(StickyNoteItem *note, const QRectF &area)
+        : QGraphicsItem(note)
+        , note(note)
+        , area(area)
+    {
+    }
+
+    QRectF boundingRect() const override { return area; }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        note->paintHeldText(painter);
+    }
+
+private:
+    StickyNoteItem *note;
+    QRectF area;
+};
+
 // Builds a note's text item just before the scene hands its text a press, a hover, a drag or a
 // menu, so that the scene finds the text item where it would always have been. One per scene,
 // a child of the scene.
@@ -296,6 +319,8 @@ private:
         const QList<QGraphicsItem *> items = scene->items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder);
         for (QGraphicsItem *item : items) {
             auto *note = dynamic_cast<StickyNoteItem *>(item);
+            if (!note && dynamic_cast<HeldTextOverflow *>(item))
+                note = static_cast<StickyNoteItem *>(item->parentItem());
             if (!note) {
                 const bool noteText = item->parentItem() && dynamic_cast<StickyNoteItem *>(item->parentItem());
                 if ((noteText && reach == Reach::TopNote) || (reach == Reach::TopHover && item->acceptHoverEvents()))
@@ -385,6 +410,8 @@ void StickyNoteItem::buildTextItem()
     textItem->setPos(textPos);
     textItem->setPlainText(heldText);
     heldText.clear();
+    delete heldTextOverflow;
+    heldTextOverflow = nullptr;
     textLayout.reset();
     plainTextStale = true;
 
@@ -439,10 +466,11 @@ void StickyNoteItem::setText(const QString &text)
         plainTextStale = false;
         textLayout.reset();
         update();
-        // The note's bounds stay its square: text that runs past its bottom edge is left to the
-        // text item, which is hit and repainted there.
+        delete heldTextOverflow;
+        heldTextOverflow = nullptr;
+        // The note's bounds stay its square, whatever the text.
         if (!text.isEmpty() && text != placeholderText && textArea().bottom() > noteSize)
-            buildTextItem();
+            heldTextOverflow = new HeldTextOverflow(this, textArea());
     }
     // A note read or restored with the placeholder is still one that no one has typed into.
     placeholderActive = text == placeholderText;
@@ -498,9 +526,12 @@ void StickyNoteItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     painter->setBrush(gradient);
     painter->setPen(Qt::NoPen);
     painter->drawRect(paper);
-    if (textItem)
-        return;
+    if (!textItem && !heldTextOverflow)
+        paintHeldText(painter);
+}
 
+void StickyNoteItem::paintHeldText(QPainter *painter) const
+{
     // The text as the text item paints it: in the text colour, at the text item's place, only
     // the lines that reach the repainted part.
     const QRectF clip = visiblePart(painter, QRectF(textPos, laidOutText().documentSize)).translated(-textPos);

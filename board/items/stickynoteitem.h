@@ -56,6 +56,7 @@ protected:
 
 private:
     friend class NoteTextWaker;
+    friend class HeldTextOverflow;
 
     // The editable text item, built the first time the text may take input; until then the note
     // paints its text itself. Once built it stays.
@@ -63,6 +64,7 @@ private:
     const NoteTextLayout &laidOutText() const;
     // Where the text item lies or would lie, in the note's coordinates.
     QRectF textArea() const;
+    void paintHeldText(QPainter *painter) const;
     void limitTextLength();
     void textChanged();
     // Around each event the text item handles: the user's first edit of a note that still holds
@@ -84,6 +86,8 @@ private:
     NoteColor noteColor = Yellow;
     // Until the text item is built: the text as it would be given to its document.
     QString heldText;
+    // Paints held text that runs past the paper, where the note's own bounds do not reach.
+    QGraphicsItem *heldTextOverflow = nullptr;
     // The text as getText() last built it, until the document changes.
     mutable QString plainText;
     mutable bool plainTextStale = true;
