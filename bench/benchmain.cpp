@@ -879,8 +879,7 @@ void itemCosts(const QString &folder)
         board.settle();
         return double(residentBytes() - before);
     };
-    constexpr int notes = 3000;
-    const auto noteCost = [&measure](const QString &what, const std::function<QString(int)> &textOf) {
+    const auto noteCost = [&measure](const QString &what, const std::function<QString(int)> &textOf, int notes = 3000) {
         QJsonArray noteRecords;
         for (int i = 0; i < notes; ++i) {
             noteRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("postit")},
@@ -897,7 +896,9 @@ void itemCosts(const QString &folder)
     noteCost(QStringLiteral(" of 300 characters"),
              [](int i) { return (QStringLiteral("tema %1 ").arg(i) + QStringLiteral("palabra ").repeated(38)).left(300); });
     noteCost(QStringLiteral(" taller than itself"), [](int i) { return QStringLiteral("línea %1\n").arg(i).repeated(20); });
-    noteCost(QStringLiteral(" of 150 one-letter paragraphs"), [](int i) { return QStringLiteral("%1\n").arg(i % 10).repeated(150); });
+    // Fewer of them, which the bound would refuse otherwise.
+    noteCost(QStringLiteral(" of 150 one-letter paragraphs"), [](int i) { return QStringLiteral("%1\n").arg(i % 10).repeated(150); },
+             1000);
 
     constexpr int strokes = 500;
     constexpr int points = 1000;

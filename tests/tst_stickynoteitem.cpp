@@ -142,6 +142,7 @@ private slots:
     void textItemComesWithTheFirstUse();
     void textReachesAsFarAsItsTextItem_data();
     void textReachesAsFarAsItsTextItem();
+    void textDroppedOntoUntouchedNote_data();
     void textDroppedOntoUntouchedNote();
 };
 
@@ -683,23 +684,72 @@ void tst_StickyNoteItem::textReachesAsFarAsItsTextItem()
     }
 }
 
-// Text dragged onto an untouched note goes into its text, as with any note.
+void tst_StickyNoteItem::textDroppedOntoUntouchedNote_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("covered");
+
+    for (const char *kind : {"text", "empty text", "file", "picture", "rich text", "colour"}) {
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind) << false;
+        // A paper takes no drops: what lies beneath it may.
+        QTest::addRow("%s through a paper", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+// Whatever is dragged onto an untouched note's text goes where it goes once the text item is
+// there: taken or refused alike, into the same note.
 void tst_StickyNoteItem::textDroppedOntoUntouchedNote()
 {
-    NoteBoard board;
-    QVERIFY(board.ready());
+    QFETCH(QString, kind);
+    QFETCH(bool, covered);
+
     QMimeData data;
-    data.setText(QStringLiteral("Soltado "));
-    const QPoint at = board.view.mapFromScene(onText);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(board.view.viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(board.view.viewport(), &move);
-    QVERIFY(textItemOf(*board.note));
-    QVERIFY(move.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(board.view.viewport(), &drop);
-    QVERIFY(board.note->getText().contains(QStringLiteral("Soltado")));
+    if (kind == QLatin1String("text"))
+        data.setText(QStringLiteral("Soltado"));
+    else if (kind == QLatin1String("empty text"))
+        data.setText(QString());
+    else if (kind == QLatin1String("file"))
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/foto.png"))});
+    else if (kind == QLatin1String("picture"))
+        data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+    else if (kind == QLatin1String("rich text"))
+        data.setHtml(QStringLiteral("<b>Soltado</b>"));
+    else
+        data.setColorData(QColor(Qt::red));
+
+    const auto dropOnto = [&](bool built) {
+        NoteBoard board;
+        if (!board.ready())
+            return QStringList();
+        auto *cover = new StickyNoteItem;
+        if (covered) {
+            // Its paper's lower part lies over the other note's text.
+            cover->setPos(0, -260);
+            board.scene.addItem(cover);
+        }
+        if (built) {
+            board.hover(onPaper);
+            board.hover(onText);
+        }
+        const QPoint at = board.view.mapFromScene(onText);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(board.view.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(board.view.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(board.view.viewport(), &drop);
+        const QStringList outcome{move.isAccepted() ? QStringLiteral("taken") : QStringLiteral("refused"),
+                                  board.note->getText(), cover->getText()};
+        if (!covered)
+            delete cover;
+        return outcome;
+    };
+    const QStringList expected = dropOnto(true);
+    QCOMPARE(expected.size(), 3);
+    // Dropped text replaces the placeholder, as typed text does.
+    if (kind == QLatin1String("text"))
+        QCOMPARE(expected.mid(0, 2), QStringList({"taken", "Soltado"}));
+    QCOMPARE(dropOnto(false), expected);
 }
 
 QTEST_MAIN(tst_StickyNoteItem)

@@ -16,6 +16,7 @@
 #include <QLinearGradient>
 #include <QMap>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QTextBlock>
@@ -289,14 +290,17 @@ protected:
             // Items see the pointer pass only while no button is held and nothing has the mouse.
             const auto *mouse = static_cast<QGraphicsSceneMouseEvent *>(event);
             if (mouse->buttons() == Qt::NoButton && !scene->mouseGrabberItem())
-                wake(scene, mouse->scenePos(), Reach::TopHover);
+                wake(scene, mouse->scenePos(), Reach::TopNote);
             break;
         }
         case QEvent::GraphicsSceneDragEnter:
         case QEvent::GraphicsSceneDragMove:
-        case QEvent::GraphicsSceneDrop:
-            wake(scene, static_cast<QGraphicsSceneDragDropEvent *>(event)->scenePos(), Reach::Every);
+        case QEvent::GraphicsSceneDrop: {
+            const auto *drag = static_cast<QGraphicsSceneDragDropEvent *>(event);
+            if (const std::optional<Reach> reach = dropReach(drag->mimeData()))
+                wake(scene, drag->scenePos(), *reach);
             break;
+        }
         default:
             break;
         }
@@ -305,14 +309,30 @@ protected:
 
 private:
     enum class Reach {
-        // A press or a menu goes to the topmost note there, its paper or its text.
+        // A press, a menu or the pointer passing goes to the topmost note there, its paper or its
+        // text. (The pointer passing over a text beneath a paper reaches that text too, to no
+        // visible effect: the text item sets no cursor.)
         TopNote,
-        // Hover goes to the topmost item that takes it; a note's paper does not, so the text of a
-        // note beneath gets it through the paper.
-        TopHover,
-        // A drop passes through the paper and through texts that refuse it to the texts beneath.
+        // A drop passes through papers to the topmost text there.
+        TopText,
+        // A drop that a text may refuse passes on to the texts beneath.
         Every,
     };
+
+    // Which texts a drag may reach, by what a text item takes: plain text that is not empty
+    // surely, rich text perhaps, nothing else.
+    static std::optional<Reach> dropReach(const QMimeData *data)
+    {
+        if (!data)
+            return std::nullopt;
+        if (data->hasText() && !data->text().isEmpty())
+            return Reach::TopText;
+        if (data->hasHtml() || data->hasFormat(QStringLiteral("application/x-qrichtext"))
+            || data->hasFormat(QStringLiteral("application/x-qt-richtext"))) {
+            return Reach::Every;
+        }
+        return std::nullopt;
+    }
 
     static void wake(QGraphicsScene *scene, const QPointF &scenePos, Reach reach)
     {
@@ -323,7 +343,7 @@ private:
                 note = static_cast<StickyNoteItem *>(item->parentItem());
             if (!note) {
                 const bool noteText = item->parentItem() && dynamic_cast<StickyNoteItem *>(item->parentItem());
-                if ((noteText && reach == Reach::TopNote) || (reach == Reach::TopHover && item->acceptHoverEvents()))
+                if (noteText && reach != Reach::Every)
                     return;
                 continue;
             }
