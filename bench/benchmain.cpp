@@ -917,16 +917,26 @@ void itemCosts(const QString &folder)
         board.settle();
         return double(residentBytes() - before);
     };
-    constexpr int notes = 3000;
-    QJsonArray noteRecords;
-    for (int i = 0; i < notes; ++i) {
-        noteRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("postit")},
-                                       {QLatin1String("x"), 20 + (i * 37) % 1600},
-                                       {QLatin1String("y"), 20 + (i * 53) % 700},
-                                       {QLatin1String("text"), QStringLiteral("Repaso del tema %1").arg(i)}});
-    }
-    report({QStringLiteral("cost of a note (bytes, measured vs estimate)"), measure(noteRecords) / notes,
-            double(BoardCost::noteCost(QStringLiteral("Repaso del tema 1000").size())), 1.0, QStringLiteral("B")});
+    const auto noteCost = [&measure](const QString &what, const std::function<QString(int)> &textOf, int notes = 3000) {
+        QJsonArray noteRecords;
+        for (int i = 0; i < notes; ++i) {
+            noteRecords.append(QJsonObject{{QLatin1String("type"), QLatin1String("postit")},
+                                           {QLatin1String("x"), 20 + (i * 37) % 1600},
+                                           {QLatin1String("y"), 20 + (i * 53) % 700},
+                                           {QLatin1String("text"), textOf(i)}});
+        }
+        report({QStringLiteral("cost of a note%1 (bytes, measured vs estimate)").arg(what), measure(noteRecords) / notes,
+                double(BoardCost::noteCost(textOf(1000))), 1.0, QStringLiteral("B")});
+    };
+    noteCost(QString(), [](int i) { return QStringLiteral("Repaso del tema %1").arg(i); });
+    // The longest text a user gives a note, in words over ten lines; and a text that runs past the
+    // note's bottom edge.
+    noteCost(QStringLiteral(" of 300 characters"),
+             [](int i) { return (QStringLiteral("tema %1 ").arg(i) + QStringLiteral("palabra ").repeated(38)).left(300); });
+    noteCost(QStringLiteral(" taller than itself"), [](int i) { return QStringLiteral("línea %1\n").arg(i).repeated(20); });
+    // Fewer of them, which the bound would refuse otherwise.
+    noteCost(QStringLiteral(" of 150 one-letter paragraphs"), [](int i) { return QStringLiteral("%1\n").arg(i % 10).repeated(150); },
+             1000);
 
     constexpr int strokes = 500;
     constexpr int points = 1000;
@@ -1395,7 +1405,7 @@ void runCase(const QString &name, const QString &benchDir)
     else if (name == QLatin1String("flood10"))
         noteFlood(files.path(), 10);
     else if (name == QLatin1String("floodmax"))
-        itemsAtTheBound(files.path(), QStringLiteral("bare notes"), R"({"type":"postit"})", BoardCost::noteCost(0));
+        itemsAtTheBound(files.path(), QStringLiteral("bare notes"), R"({"type":"postit"})", BoardCost::noteCost(QString()));
     else if (name == QLatin1String("floodmax-lines"))
         itemsAtTheBound(files.path(), QStringLiteral("bare lines"), R"({"type":"arrow","x2":9})", BoardCost::lineBytes);
     else if (name == QLatin1String("floodmax-strokes"))

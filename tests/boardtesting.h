@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // The board window's parts that tests look at, by the names its form gives them.
@@ -20,6 +21,12 @@ inline QGraphicsView *boardView(const BoardWindow &board)
 inline QGraphicsScene *boardScene(const BoardWindow &board)
 {
     return boardView(board)->scene();
+}
+// The items of the board itself, without their parts (a note's text item, once it is built).
+inline qsizetype boardItemCount(const QGraphicsScene *scene)
+{
+    const QList<QGraphicsItem *> items = scene->items();
+    return std::count_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) { return !item->parentItem(); });
 }
 inline QString boardNameText(const BoardWindow &board)
 {

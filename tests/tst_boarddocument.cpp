@@ -475,14 +475,18 @@ void tst_BoardDocument::boardBound_data()
             records.append(record);
         return records;
     };
-    // What a file of one or ten megabytes holds of each; notes are by far the heaviest.
-    QTest::newRow("1 MB of bare notes") << flood({{"type", "postit"}}, 55000) << false;
+    // What a file of one, two or ten megabytes holds of each; notes are the heaviest.
+    QTest::newRow("1 MB of bare notes") << flood({{"type", "postit"}}, 55000) << true;
+    QTest::newRow("2 MB of bare notes") << flood({{"type", "postit"}}, 110000) << false;
     QTest::newRow("10 MB of bare lines") << flood({{"type", "arrow"}}, 620000) << false;
     QTest::newRow("10 MB of one-point strokes")
         << flood({{"type", "freedraw"}, {"path", QJsonArray{QJsonObject()}}}, 330000) << false;
     // Long texts cost as much as the part of them that a note keeps.
     QTest::newRow("notes of long texts")
         << flood({{"type", "postit"}, {"text", QString(200000, QLatin1Char('a'))}}, 70) << false;
+    // Each paragraph of a note's text is laid out on its own.
+    QTest::newRow("notes of many short paragraphs")
+        << flood({{"type", "postit"}, {"text", QStringLiteral("a\n").repeated(150)}}, 3000) << false;
     QTest::newRow("unknown records") << flood({{"type", "nota"}}, 100000) << true;
 }
 

@@ -173,7 +173,7 @@ void tst_BoardExport::pngEqualsSceneRender()
     QVERIFY(!d->board->isModified());
     QVERIFY(note->isSelected() && picture->isSelected());
     d->click("ModoDeshacer");
-    QCOMPARE(scene()->items(Qt::DescendingOrder).size(), 5);
+    QCOMPARE(boardItemCount(scene()), 4);
 
     QImage exported(path);
     QVERIFY(!exported.isNull());

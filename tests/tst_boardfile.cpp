@@ -279,9 +279,9 @@ void tst_BoardFile::hostileFile_data()
     QTest::newRow("deeply nested JSON") << "{\"items\":" + QByteArray(100000, '[') << invalid << QStringList();
     QTest::newRow("number beyond a double") << items(R"({"type":"postit","x":1e999})") << invalid << QStringList();
 
-    // A megabyte of bare notes would take gigabytes and minutes to build.
+    // Two megabytes of bare notes are more than a board may hold.
     QByteArray flood = R"({"type":"postit"})";
-    for (int i = 1; i < 55000; ++i)
+    for (int i = 1; i < 110000; ++i)
         flood += R"(,{"type":"postit"})";
     QTest::newRow("flood of bare notes") << items(flood) << QStringLiteral("No se pudo abrir el archivo.") << QStringList();
 

@@ -204,7 +204,7 @@ void tst_BoardKeys::selectAllThenEscape()
 
     keys(QKeySequence(Qt::Key_Escape));
     QVERIFY(d->scene()->selectedItems().isEmpty());
-    QCOMPARE(d->scene()->items().size(), 4);
+    QCOMPARE(boardItemCount(d->scene()), 3);
 }
 
 void tst_BoardKeys::escapeEndsTheStrokeFirst()

@@ -338,7 +338,7 @@ void tst_MainWindow::openRequestedBoard()
     QCOMPARE(board->filePath(), opened ? path : QString());
     QCOMPARE(boardNameText(*board), opened ? QStringLiteral("llegada.tbrx") : kept);
     if (!opened)
-        QCOMPARE(boardScene(*board)->items().size(), 2); // the note and its text
+        QCOMPARE(boardItemCount(boardScene(*board)), 1);
     // The answering timer ends after its wait and is deleted from the event loop.
     QTest::qWait(answer.isEmpty() ? 600 : 50);
 }

@@ -235,7 +235,7 @@ void tst_RecoveryOffer::recoverOpensTheBoardUnsaved()
     QTRY_VERIFY(board->isVisible());
     QVERIFY(!home->isVisible());
     QCOMPARE(boardNameText(*board), QStringLiteral("Pizarra1.tbrx* (Sin guardar)"));
-    QCOMPARE(boardScene(*board)->items().size(), 4); // two notes, each with its text
+    QCOMPARE(boardItemCount(boardScene(*board)), 2);
     // Recovering removes nothing: the copy goes when the board is saved or discarded.
     QCOMPARE(copyIds(), QStringList{"a"});
     delete board;

@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QAbstractTextDocumentLayout>
@@ -76,6 +77,36 @@ struct NoteBoard
     {
         QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, at(scenePos));
     }
+    void hover(const QPointF &scenePos) { QTest::mouseMove(view.windowHandle(), at(scenePos)); }
+};
+
+// The pointer passing over a scene point with no button held, as a view tells its scene.
+void hoverScene(QGraphicsScene &scene, const QPointF &scenePos)
+{
+    sendSceneMouse(scene, QEvent::GraphicsSceneMouseMove, scenePos, Qt::NoButton, Qt::NoButton, scenePos);
+}
+
+// A scene with one note holding this text, its text item built or not.
+struct NoteScene
+{
+    QGraphicsScene scene{0, 0, 320, 520};
+    StickyNoteItem *note = new StickyNoteItem;
+
+    NoteScene(const QString &text, bool built)
+    {
+        scene.addItem(note);
+        note->setText(text);
+        if (built)
+            hoverScene(scene, onText);
+    }
+    QImage render(qreal zoom)
+    {
+        QImage image((scene.sceneRect().size() * zoom).toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
+        return image;
+    }
 };
 
 } // namespace
@@ -103,6 +134,16 @@ private slots:
     void leftDragMovesAndSelects();
     void itemModifiedOnlyFromGeometry();
     void textRepaintsAfterEdits();
+    void noteTextPaintsAsItsTextItem_data();
+    void noteTextPaintsAsItsTextItem();
+    void textKeptAsItsDocumentGivesItBack_data();
+    void textKeptAsItsDocumentGivesItBack();
+    void textItemComesWithTheFirstUse_data();
+    void textItemComesWithTheFirstUse();
+    void textReachesAsFarAsItsTextItem_data();
+    void textReachesAsFarAsItsTextItem();
+    void textDroppedOntoUntouchedNote_data();
+    void textDroppedOntoUntouchedNote();
 };
 
 void tst_StickyNoteItem::initialState()
@@ -117,6 +158,9 @@ void tst_StickyNoteItem::initialState()
                                | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemSendsGeometryChanges);
     QVERIFY(!note.hasCursor());
 
+    // The text item comes once the text is to be edited.
+    QVERIFY(!textItemOf(note));
+    note.startEditing();
     QGraphicsTextItem *text = textItemOf(note);
     QVERIFY(text);
     QCOMPARE(text->toPlainText(), QStringLiteral("Agregar texto..."));
@@ -221,14 +265,14 @@ void tst_StickyNoteItem::textLimit()
 
     NoteBoard board;
     QVERIFY(board.ready());
-    QGraphicsTextItem *text = textItemOf(*board.note);
 
     if (row.noteFocusedFirst) {
         board.click(onPaper);
         QVERIFY(board.note->hasFocus());
     }
     board.click(onText);
-    QVERIFY(text->hasFocus());
+    QGraphicsTextItem *text = textItemOf(*board.note);
+    QVERIFY(text && text->hasFocus());
 
     QGuiApplication::clipboard()->setText(row.pasted);
     QTest::keyClick(&board.view, Qt::Key_A, Qt::ControlModifier);
@@ -290,8 +334,12 @@ void tst_StickyNoteItem::placeholderGivesWayToFirstEdit()
     QVERIFY(board.ready());
     if (!setFirst.isNull())
         board.note->setText(setFirst);
-    // Straight into the text, between its second and third letters.
+    // Straight into the text, between its second and third letters; passing over it on the way
+    // there brings its text item.
+    board.hover(onPaper);
+    board.hover(onText);
     QGraphicsTextItem *text = textItemOf(*board.note);
+    QVERIFY(text);
     board.click(text->mapToScene(caretPoint(*text, 2)));
     QVERIFY(text->hasFocus());
 
@@ -459,6 +507,8 @@ void tst_StickyNoteItem::textRepaintsAfterEdits()
     const QImage before = renderScene(scene);
 
     // The paragraph painted before grows, and a new one starts.
+    hoverScene(scene, onText);
+    QVERIFY(textItemOf(*note));
     QTextCursor cursor(textItemOf(*note)->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral(" y más\nsegunda"));
@@ -470,6 +520,236 @@ void tst_StickyNoteItem::textRepaintsAfterEdits()
     fresh->setText(QStringLiteral("primera línea y más\nsegunda"));
     QVERIFY(edited != before);
     QCOMPARE(edited, renderScene(other));
+}
+
+// Texts that a note may hold, from files, pastes and the history.
+void noteTexts()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("placeholder") << QStringLiteral("Agregar texto...");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one word") << QStringLiteral("Plan");
+    QTest::newRow("wrapped sentence")
+        << QStringLiteral("Revisar el presupuesto del tercer trimestre con el equipo de ventas antes del viernes");
+    QTest::newRow("paragraphs") << QStringLiteral("Primero\n\nSegundo, algo más largo que el primero\nTercero\n");
+    QTest::newRow("long word") << QStringLiteral("Anticonstitucionalmentesupercalifragilisticoespialidosoyotrascosasmas fin");
+    QTest::newRow("spaces and tabs") << QStringLiteral("  a\tb\t\tc     d                                                  e");
+    QTest::newRow("emoji") << QStringLiteral("Listo ✅ 😀🎉 fiesta 👍🏽 y 🇲🇽");
+    QTest::newRow("right to left") << QStringLiteral("שלום עולם\nمرحبا بالعالم and more");
+    QTest::newRow("breaks of other kinds")
+        << QStringLiteral("uno\r\ndos\rtres") + QChar(QChar::ParagraphSeparator) + QStringLiteral("cuatro")
+               + QChar(QChar::LineSeparator) + QStringLiteral("cinco") + QChar(QChar::Nbsp) + QStringLiteral("seis");
+    QTest::newRow("300 characters of words") << QStringLiteral("palabra ").repeated(38).left(300);
+    QTest::newRow("one word of 292 characters") << QString(300, QLatin1Char('m')).replace(7, 1, QLatin1Char(' '));
+    QTest::newRow("taller than the note") << QStringLiteral("línea\n").repeated(20);
+}
+
+// An untouched note paints its text itself; what it paints must be what its text item paints.
+void tst_StickyNoteItem::noteTextPaintsAsItsTextItem_data()
+{
+    noteTexts();
+}
+
+void tst_StickyNoteItem::noteTextPaintsAsItsTextItem()
+{
+    QFETCH(QString, text);
+
+    NoteScene untouched(text, false);
+    NoteScene built(text, true);
+    QVERIFY(textItemOf(*built.note));
+    QVERIFY(!textItemOf(*untouched.note));
+    for (const qreal zoom : {1.0, 1.5, 0.75, 2.0}) {
+        const QImage expected = built.render(zoom);
+        const QImage painted = untouched.render(zoom);
+        if (painted != expected) {
+            painted.save(QDir::temp().filePath(QStringLiteral("note-untouched.png")));
+            expected.save(QDir::temp().filePath(QStringLiteral("note-built.png")));
+        }
+        QVERIFY2(painted == expected, qPrintable(QStringLiteral("at zoom %1").arg(zoom)));
+    }
+}
+
+void tst_StickyNoteItem::textKeptAsItsDocumentGivesItBack_data()
+{
+    noteTexts();
+}
+
+// getText() answers for a note without a text item what the text item would answer.
+void tst_StickyNoteItem::textKeptAsItsDocumentGivesItBack()
+{
+    QFETCH(QString, text);
+
+    NoteScene untouched(text, false);
+    NoteScene built(text, true);
+    QGraphicsTextItem *textItem = textItemOf(*built.note);
+    QVERIFY(textItem);
+    QCOMPARE(untouched.note->getText(), textItem->toPlainText());
+    QCOMPARE(built.note->getText(), textItem->toPlainText());
+}
+
+struct FirstUseRow
+{
+    std::function<void(NoteBoard &)> act;
+    bool built;
+};
+Q_DECLARE_METATYPE(FirstUseRow)
+
+void tst_StickyNoteItem::textItemComesWithTheFirstUse_data()
+{
+    QTest::addColumn<FirstUseRow>("row");
+
+    QTest::newRow("shown and painted") << FirstUseRow{[](NoteBoard &board) { board.view.viewport()->repaint(); }, false};
+    QTest::newRow("pointer over the paper") << FirstUseRow{[](NoteBoard &board) { board.hover(onPaper); }, false};
+    QTest::newRow("menu on the paper") << FirstUseRow{[](NoteBoard &board) {
+        QStringList entries;
+        whenMenuShown([&entries](QMenu *menu) {
+            for (const QAction *action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        openContextMenu(board.view, onPaper);
+        QCOMPARE(entries, menuOrder);
+    }, false};
+    QTest::newRow("pointer over the text") << FirstUseRow{[](NoteBoard &board) {
+        board.hover(onPaper);
+        board.hover(onText);
+        // The text item, which sets no cursor of its own, leaves the view's.
+        QCOMPARE(board.view.viewport()->cursor().shape(), Qt::ArrowCursor);
+    }, true};
+    QTest::newRow("press on the text") << FirstUseRow{[](NoteBoard &board) {
+        board.click(onText);
+        QVERIFY(board.scene.focusItem() && board.scene.focusItem() != board.note);
+    }, true};
+    QTest::newRow("press on the paper") << FirstUseRow{[](NoteBoard &board) {
+        board.click(onPaper);
+        QVERIFY(board.note->hasFocus());
+    }, true};
+    QTest::newRow("startEditing") << FirstUseRow{[](NoteBoard &board) { board.note->startEditing(); }, true};
+    QTest::newRow("keyboard focus") << FirstUseRow{[](NoteBoard &board) { board.note->setFocus(); }, true};
+    QTest::newRow("menu on the text") << FirstUseRow{[](NoteBoard &board) {
+        openContextMenu(board.view, onText);
+        // The text's own menu, not the colours; it pops up without waiting for a choice.
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = static_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(!menu->actions().isEmpty());
+        QVERIFY(std::none_of(menu->actions().cbegin(), menu->actions().cend(),
+                             [](const QAction *action) { return menuOrder.contains(action->text()); }));
+        menu->close();
+    }, true};
+}
+
+// An untouched note carries no text item; it comes the first time the text may be used, and
+// then the text item takes the event as it always did.
+void tst_StickyNoteItem::textItemComesWithTheFirstUse()
+{
+    QFETCH(FirstUseRow, row);
+
+    NoteBoard board;
+    QVERIFY(board.ready());
+    board.hover(QPointF(350, 350));
+    QVERIFY(!textItemOf(*board.note));
+    row.act(board);
+    QCOMPARE(textItemOf(*board.note) != nullptr, row.built);
+    QCOMPARE(board.note->getText(), QStringLiteral("Agregar texto..."));
+}
+
+void tst_StickyNoteItem::textReachesAsFarAsItsTextItem_data()
+{
+    noteTexts();
+}
+
+// The pointer brings a note's text item where the text item would lie, and only there.
+void tst_StickyNoteItem::textReachesAsFarAsItsTextItem()
+{
+    QFETCH(QString, text);
+
+    NoteScene reference(text, true);
+    QGraphicsTextItem *textItem = textItemOf(*reference.note);
+    QVERIFY(textItem);
+    // Text taller than the note reaches past its paper.
+    const QRectF area = textItem->mapRectToParent(textItem->boundingRect());
+
+    const QPointF inside[] = {area.topLeft() + QPointF(0.5, 0.5), area.bottomRight() - QPointF(0.5, 0.5)};
+    const QPointF outside[] = {area.bottomLeft() + QPointF(40, 0.5), area.topRight() + QPointF(0.5, 20)};
+    for (const QPointF &point : inside) {
+        NoteScene untouched(text, false);
+        hoverScene(untouched.scene, point);
+        QVERIFY2(textItemOf(*untouched.note), qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
+    }
+    for (const QPointF &point : outside) {
+        NoteScene untouched(text, false);
+        hoverScene(untouched.scene, point);
+        QVERIFY2(!textItemOf(*untouched.note), qPrintable(QStringLiteral("%1, %2").arg(point.x()).arg(point.y())));
+    }
+}
+
+void tst_StickyNoteItem::textDroppedOntoUntouchedNote_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("covered");
+
+    for (const char *kind : {"text", "empty text", "file", "picture", "rich text", "colour"}) {
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind) << false;
+        // A paper takes no drops: what lies beneath it may.
+        QTest::addRow("%s through a paper", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+// Whatever is dragged onto an untouched note's text goes where it goes once the text item is
+// there: taken or refused alike, into the same note.
+void tst_StickyNoteItem::textDroppedOntoUntouchedNote()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, covered);
+
+    QMimeData data;
+    if (kind == QLatin1String("text"))
+        data.setText(QStringLiteral("Soltado"));
+    else if (kind == QLatin1String("empty text"))
+        data.setText(QString());
+    else if (kind == QLatin1String("file"))
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/foto.png"))});
+    else if (kind == QLatin1String("picture"))
+        data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+    else if (kind == QLatin1String("rich text"))
+        data.setHtml(QStringLiteral("<b>Soltado</b>"));
+    else
+        data.setColorData(QColor(Qt::red));
+
+    const auto dropOnto = [&](bool built) {
+        NoteBoard board;
+        if (!board.ready())
+            return QStringList();
+        auto *cover = new StickyNoteItem;
+        if (covered) {
+            // Its paper's lower part lies over the other note's text.
+            cover->setPos(0, -260);
+            board.scene.addItem(cover);
+        }
+        if (built) {
+            board.hover(onPaper);
+            board.hover(onText);
+        }
+        const QPoint at = board.view.mapFromScene(onText);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(board.view.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(board.view.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(board.view.viewport(), &drop);
+        const QStringList outcome{move.isAccepted() ? QStringLiteral("taken") : QStringLiteral("refused"),
+                                  board.note->getText(), cover->getText()};
+        if (!covered)
+            delete cover;
+        return outcome;
+    };
+    const QStringList expected = dropOnto(true);
+    QCOMPARE(expected.size(), 3);
+    // Dropped text replaces the placeholder, as typed text does.
+    if (kind == QLatin1String("text"))
+        QCOMPARE(expected.mid(0, 2), QStringList({"taken", "Soltado"}));
+    QCOMPARE(dropOnto(false), expected);
 }
 
 QTEST_MAIN(tst_StickyNoteItem)

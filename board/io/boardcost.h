@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QString>
 #include <QtGlobal>
 
 // What a board's items other than pictures' pixels will take in memory once built and shown,
@@ -8,9 +9,13 @@
 // measured on a shown board (bench "itemcost"), rounded up.
 namespace BoardCost {
 
-constexpr qint64 noteBytes = 26 * 1024;
+// A note whose text no one has edited holds its text and paints it itself: measured 4.7 KB with a
+// text of 20 units, 11.7 KB with 300 units in words, 13.8 KB with 180 units over 20 lines.
+constexpr qint64 noteBytes = 5 * 1024;
 // Each UTF-16 unit of a note's text: the text, its layout and shaped glyphs.
 constexpr qint64 noteTextUnitBytes = 64;
+// Each paragraph after the first, laid out on its own: measured 0.9 KB for a one-letter one.
+constexpr qint64 noteParagraphBytes = 1024;
 constexpr qint64 strokeBytes = 8 * 1024;
 constexpr qint64 strokePointBytes = 96;
 constexpr qint64 lineBytes = 4 * 1024;
@@ -18,7 +23,7 @@ constexpr qint64 lineBytes = 4 * 1024;
 constexpr qint64 pictureItemBytes = 2 * 1024;
 
 // The most the items of one board may take, pixels apart. Ten times the benchmark's heavy board
-// (5,000 notes, 5,000 strokes of 200 points) is estimated at 280 MB and must open; a board at
+// (5,000 notes, 5,000 strokes of 200 points) is estimated at 167 MB and must open; a board at
 // the bound takes some four seconds to open and well under 600 MB, where a flood of bare notes
 // took the machine's memory and minutes.
 constexpr qint64 maxItemBytes = qint64(384) << 20;
@@ -33,7 +38,7 @@ inline bool itemsFitBoard(const QJsonArray &records)
 }
 
 // The estimate of one note, stroke or line of a board, as an item of the board costs.
-qint64 noteCost(qsizetype textLength);
+qint64 noteCost(const QString &text);
 qint64 strokeCost(qsizetype points);
 
 } // namespace BoardCost

@@ -7,10 +7,12 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QGraphicsTextItem;
+struct NoteTextLayout;
 
 // A 300 × 300 paper note with editable text and a colour chosen from its menu.
 class StickyNoteItem : public QGraphicsObject
@@ -29,6 +31,7 @@ public:
     };
 
     explicit StickyNoteItem(QGraphicsItem *parent = nullptr);
+    ~StickyNoteItem() override;
 
     void setNoteColor(NoteColor color);
     NoteColor getNoteColor() const;
@@ -45,12 +48,23 @@ signals:
 protected:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
+    friend class NoteTextWaker;
+    friend class HeldTextOverflow;
+
+    // The editable text item, built the first time the text may take input; until then the note
+    // paints its text itself. Once built it stays.
+    void buildTextItem();
+    const NoteTextLayout &laidOutText() const;
+    // Where the text item lies or would lie, in the note's coordinates.
+    QRectF textArea() const;
+    void paintHeldText(QPainter *painter) const;
     void limitTextLength();
     void textChanged();
     // Around each event the text item handles: the user's first edit of a note that still holds
@@ -70,9 +84,16 @@ private:
     // Where the first change to the placeholder in the current text event began and how much it removed.
     std::optional<std::pair<int, int>> placeholderEdit;
     NoteColor noteColor = Yellow;
+    // Until the text item is built: the text as it would be given to its document.
+    QString heldText;
+    // Paints held text that runs past the paper, where the note's own bounds do not reach.
+    QGraphicsItem *heldTextOverflow = nullptr;
     // The text as getText() last built it, until the document changes.
     mutable QString plainText;
     mutable bool plainTextStale = true;
+    // The held text laid out as the text item's document would lay it out, made when first needed
+    // and dropped once the text item is built.
+    mutable std::unique_ptr<NoteTextLayout> textLayout;
 };
 
 Q_DECLARE_METATYPE(StickyNoteItem::NoteColor)
@@ -89,6 +110,10 @@ constexpr int maxNoteTextLength = 300;
 // one colour. Safe on any thread.
 QRectF notePaperRect();
 QColor notePaperColor(StickyNoteItem::NoteColor color);
+
+// The text a text item's document gives back for this text: its line and paragraph breaks
+// become newlines and its no-break spaces spaces.
+QString noteDocumentPlainText(const QString &text);
 
 // The text that fits the limit: never more than maxLength UTF-16 units, never half a surrogate pair.
 QString truncatedNoteText(const QString &text, int maxLength);
