@@ -17,14 +17,16 @@ constexpr qint64 noteTextUnitBytes = 64;
 // Each paragraph after the first, laid out on its own: measured 0.9 KB for a one-letter one.
 constexpr qint64 noteParagraphBytes = 1024;
 constexpr qint64 strokeBytes = 8 * 1024;
-constexpr qint64 strokePointBytes = 96;
+// Each point of a stroke, on a shown board: measured 118 B.
+constexpr qint64 strokePointBytes = 128;
 constexpr qint64 lineBytes = 4 * 1024;
 // An image record's own item, apart from its pixels and text.
 constexpr qint64 pictureItemBytes = 2 * 1024;
 
 // The most the items of one board may take, pixels apart. Ten times the benchmark's heavy board
 // (5,000 notes, 5,000 strokes of 200 points) is estimated at 167 MB and must open; a board at
-// the bound takes some four seconds to open and well under 600 MB, where a flood of bare notes
+// the bound of any one kind (some 78,000 bare notes, 98,000 lines or 48,000 strokes) opens in
+// about half a second on the benchmark's machine and under 600 MB, where a flood of bare notes
 // took the machine's memory and minutes.
 constexpr qint64 maxItemBytes = qint64(384) << 20;
 
