@@ -815,17 +815,23 @@ void hugePictureBoard(const QString &folder)
 }
 
 // As many flat pictures the size of the board as a file may bring in: a file of a few
-// megabytes claiming some two gigabytes of pixels.
-void flatPictureBoard(const QString &folder)
+// megabytes claiming some two gigabytes of pixels; with notes, also as many bare notes as the
+// bound on items lets in beside them.
+void flatPictureBoard(const QString &folder, bool withNotes)
 {
     const QString path = folder + QStringLiteral("/planas.tbrx");
     qsizetype count = 0;
+    qsizetype notes = 0;
     {
         QImage flat(1920, 1080, QImage::Format_RGB32);
         flat.fill(Qt::white);
         const QString text = QString::fromLatin1(pngOf(QPixmap::fromImage(flat)).toBase64());
         count = maxBoardPictureBytes / (decodedPictureBytes(flat.size()) + text.size());
+        if (withNotes)
+            notes = (BoardCost::maxItemBytes - count * BoardCost::pictureItemBytes) / BoardCost::noteCost(QString());
         QJsonArray records;
+        for (qsizetype i = 0; i < notes; ++i)
+            records.append(QJsonObject{{QLatin1String("type"), QLatin1String("postit")}});
         for (qsizetype i = 0; i < count; ++i) {
             records.append(QJsonObject{{QLatin1String("type"), QLatin1String("image")},
                                        {QLatin1String("x"), 0},
@@ -834,13 +840,16 @@ void flatPictureBoard(const QString &folder)
         }
         QFile out(path);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        out.write(QJsonDocument(QJsonObject{{QLatin1String("items"), records}}).toJson());
+        out.write(QJsonDocument(QJsonObject{{QLatin1String("items"), records}}).toJson(QJsonDocument::Compact));
     }
     const double megabytes = QFileInfo(path).size() / 1048576.0;
     BoardSession board;
     board.settle();
     const auto [ms, refused] = openUntilResult(board, path);
-    const QString name = QStringLiteral("%1 flat 1920x1080 pictures in %2 MB").arg(count).arg(megabytes, 0, 'f', 1);
+    QString name = QStringLiteral("%1 flat 1920x1080 pictures").arg(count);
+    if (withNotes)
+        name += QStringLiteral(", %1 notes").arg(notes);
+    name += QStringLiteral(" in %1 MB").arg(megabytes, 0, 'f', 1);
     const QString outcome = refused ? QStringLiteral("refused") : QStringLiteral("opened");
     report({name + QStringLiteral(", until painted"), ms, 3000, 1.0, QStringLiteral("ms"), outcome});
     report({name + QStringLiteral(", peak resident"), peakResidentBytes() / 1048576.0, 600, 1.0,
@@ -1352,7 +1361,7 @@ const QStringList repeatedCases = {"stroke", "pen", "drag", "pen10", "pencovered
 
 const QStringList caseNames = {"startup", "process", "stroke", "pen", "drag", "pen10", "pencovered10", "drag10",
                                "undo", "file", "file10", "giant", "memory", "photos", "huge", "flood", "flood10",
-                               "floodmax", "floodmax-lines", "floodmax-strokes", "flatpictures",
+                               "floodmax", "floodmax-lines", "floodmax-strokes", "flatpictures", "flatpictures-notes",
                                "itemcost", "export", "drop",
                                "recovery", "pressure10", "zoom", "pan"};
 
@@ -1411,8 +1420,8 @@ void runCase(const QString &name, const QString &benchDir)
     else if (name == QLatin1String("floodmax-strokes"))
         itemsAtTheBound(files.path(), QStringLiteral("two-point strokes"),
                         R"({"type":"freedraw","path":[{},{"x":9,"type":1}]})", BoardCost::strokeCost(2));
-    else if (name == QLatin1String("flatpictures"))
-        flatPictureBoard(files.path());
+    else if (name == QLatin1String("flatpictures") || name == QLatin1String("flatpictures-notes"))
+        flatPictureBoard(files.path(), name == QLatin1String("flatpictures-notes"));
     else if (name == QLatin1String("itemcost"))
         itemCosts(files.path());
     else if (name == QLatin1String("recovery"))

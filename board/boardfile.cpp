@@ -71,11 +71,12 @@ bool BoardWindow::loadBoard(const QString &path)
         QMessageBox::warning(this, QStringLiteral("Error"),
                              QStringLiteral("No se pudo abrir el archivo."), QMessageBox::Ok);
     };
-    if (!BoardCost::itemsFitBoard(*records)) {
+    const qint64 itemBytes = BoardCost::estimatedItemBytes(*records);
+    if (itemBytes > BoardCost::maxItemBytes) {
         refuse();
         return false;
     }
-    StoredPictures pictures(*records, separated.pictureTexts);
+    StoredPictures pictures(*records, separated.pictureTexts, itemBytes);
     if (!pictures.fitBoard()) {
         refuse();
         return false;

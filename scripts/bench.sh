@@ -2,7 +2,7 @@
 # Builds Tablora and its benchmark in release mode into build-bench/ and prints one table: each
 # heavy case against its floor, measured in the same run, on a private virtual X display.
 # Arguments, if any, pick cases by name (startup process stroke pen drag pen10 pencovered10 drag10 undo
-# file file10 giant memory photos huge flood flood10 floodmax floodmax-lines floodmax-strokes flatpictures itemcost
+# file file10 giant memory photos huge flood flood10 floodmax floodmax-lines floodmax-strokes flatpictures flatpictures-notes itemcost
 # export drop recovery pressure10 zoom pan).
 set -euo pipefail
 

@@ -530,28 +530,33 @@ void tst_BoardDocument::picturesShowWithinTheirTexts_data()
 {
     QTest::addColumn<int>("pictures");
     QTest::addColumn<int>("textBytes");
+    QTest::addColumn<int>("itemMegabytes");
     QTest::addColumn<int>("shown");
 
     // 4000 x 4000 pictures take 64 MB each on the board: six fit in what any file may show.
-    QTest::newRow("six flat pictures") << 6 << 0 << 6;
-    QTest::newRow("eight flat pictures") << 8 << 0 << 6;
+    QTest::newRow("six flat pictures") << 6 << 0 << 0 << 6;
+    QTest::newRow("eight flat pictures") << 8 << 0 << 0 << 6;
+    // The board's other items take their share of it.
+    QTest::newRow("six flat pictures among notes") << 6 << 0 << 100 << 4;
+    QTest::newRow("flat pictures on a board at the bound") << 6 << 0 << 384 << 0;
     // 2 MB a picture lets all eight show: 512 MB of pixels for some 22 MB of texts.
-    QTest::newRow("eight pictures of long texts") << 8 << 2 << 8;
+    QTest::newRow("eight pictures of long texts") << 8 << 2 << 0 << 8;
 }
 
-// A small file of flat pictures shows no more pixels than its texts can honestly stand for; the
-// rest are kept without their pixels, the topmost shown first.
+// A small file of flat pictures shows no more pixels than its texts can honestly stand for, less
+// what its other items take; the rest are kept without their pixels, the topmost shown first.
 void tst_BoardDocument::picturesShowWithinTheirTexts()
 {
     QFETCH(int, pictures);
     QFETCH(int, textBytes);
+    QFETCH(int, itemMegabytes);
     QFETCH(int, shown);
     const QByteArray png = pngHeaderBytes(4000, 4000) + QByteArray(textBytes << 20, '\0');
     const QString text = QString::fromLatin1(png.toBase64());
     QJsonArray records;
     for (int i = 0; i < pictures; ++i)
         records.append(QJsonObject{{"type", "image"}, {"imageData", text}});
-    const StoredPictures stored(records);
+    const StoredPictures stored(records, PictureTexts(), qint64(itemMegabytes) << 20);
     QVERIFY(stored.fitBoard());
     QList<bool> decoded;
     for (int i = 0; i < pictures; ++i)

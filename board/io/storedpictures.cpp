@@ -107,7 +107,7 @@ QByteArray pngStart(const QByteArray &text)
 
 } // namespace
 
-StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &texts)
+StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &texts, qint64 otherItemBytes)
 {
     // A text left in the document is turned into bytes the lenient way, which takes a while for a
     // long one, so it runs on every core too.
@@ -129,12 +129,12 @@ StoredPictures::StoredPictures(const QJsonArray &records, const PictureTexts &te
         Stored &picture = *stored.insert(record, {{}, *png.take(), false});
         judge(picture, picture.png);
     }
-    limitShownToTheirTexts();
+    limitShownToTheirTexts(otherItemBytes);
 }
 
-void StoredPictures::limitShownToTheirTexts()
+void StoredPictures::limitShownToTheirTexts(qint64 otherItemBytes)
 {
-    const qint64 allowed = qMax(minShownPictureBytes, maxPictureExpansion * keptBytes);
+    const qint64 allowed = qMax(minShownPictureBytes - otherItemBytes, maxPictureExpansion * keptBytes);
     if (claimedBytes <= allowed)
         return;
     // The file's order, topmost first, decides which pictures show.

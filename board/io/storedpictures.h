@@ -21,7 +21,10 @@ class StoredPictures
 {
 public:
     // The texts set apart from the file are taken for the markers that the records hold.
-    explicit StoredPictures(const QJsonArray &records, const PictureTexts &texts = PictureTexts());
+    // otherItemBytes is what the board's other items take (BoardCost): it leaves that much less
+    // for what a small file's pictures may show.
+    explicit StoredPictures(const QJsonArray &records, const PictureTexts &texts = PictureTexts(),
+                            qint64 otherItemBytes = 0);
 
     // How many image records the pictures come from.
     qsizetype count() const { return stored.size(); }
@@ -68,7 +71,7 @@ private:
     static Decoded decode(const Stored &picture);
     static QByteArray keptText(const Stored &picture);
     void judge(Stored &picture, const QByteArray &pngStart);
-    void limitShownToTheirTexts();
+    void limitShownToTheirTexts(qint64 otherItemBytes);
 
     QHash<qsizetype, Stored> stored;
     QHash<qsizetype, PoolTask<Decoded>> decoding;
@@ -92,10 +95,10 @@ std::optional<PngHeader> pngHeader(const QByteArray &png);
 // picture, which loads empty.
 qint64 claimedPictureBytes(const QByteArray &png);
 
-// What the pictures of one file may take decoded, however small their texts: some forty
-// pictures the size of the board. Past it, no more than maxPictureExpansion times the bytes of
-// their texts: a small file of flat pictures could otherwise claim gigabytes of pixels. The
-// pictures past it are kept without their pixels.
+// What the pictures of one file may take decoded together with its other items, however small
+// their texts: some forty pictures the size of the board on an otherwise empty one. Past it, no
+// more than maxPictureExpansion times the bytes of their texts: a small file of flat pictures
+// could otherwise claim gigabytes of pixels. The pictures past it are kept without their pixels.
 constexpr qint64 minShownPictureBytes = qint64(384) << 20;
 constexpr qint64 maxPictureExpansion = 40;
 

@@ -48,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     // Refused as opening a board refuses it: what passes must fit in the memory the run allows.
-    if (!BoardCost::itemsFitBoard(*records))
+    const qint64 itemBytes = BoardCost::estimatedItemBytes(*records);
+    if (itemBytes > BoardCost::maxItemBytes)
         return 0;
-    StoredPictures pictures(*records, separated.pictureTexts);
+    StoredPictures pictures(*records, separated.pictureTexts, itemBytes);
     if (!pictures.fitBoard())
         return 0;
     pictures.startDecoding();
