@@ -91,6 +91,8 @@ private slots:
     void changedPathLeavesNoOldPixels();
     void grownStrokeMatchesOneSetAtOnce();
     void viewShowsGrowingStroke();
+    void drawnStrokeEndsAsItsLastPath_data();
+    void drawnStrokeEndsAsItsLastPath();
     void firstPaintOfManyStrokesMatchesOneByOne_data();
     void firstPaintOfManyStrokesMatchesOneByOne();
 };
@@ -373,6 +375,70 @@ void tst_FreeDrawItem::viewShowsGrowingStroke()
     BoardLikeView readView(&readScene);
     QVERIFY(QTest::qWaitForWindowExposed(&readView));
     QTRY_COMPARE(view.shown(), readView.shown());
+}
+
+void tst_FreeDrawItem::drawnStrokeEndsAsItsLastPath_data()
+{
+    QTest::addColumn<QList<QPolygonF>>("pieces");
+    QTest::addColumn<int>("moved");
+
+    QPolygonF points;
+    const QPainterPath path = scribble(600);
+    for (int i = 0; i < path.elementCount(); ++i)
+        points.append(path.elementAt(i));
+
+    QTest::newRow("one piece") << QList<QPolygonF>{points} << -1;
+    QTest::newRow("two pieces") << QList<QPolygonF>{points.mid(0, 250), points.mid(250)} << -1;
+    // Halfway, a point near the start moves beyond the stroke's bounds while the last one stays.
+    QTest::newRow("earlier point moved") << QList<QPolygonF>{points} << 40;
+}
+
+void tst_FreeDrawItem::drawnStrokeEndsAsItsLastPath()
+{
+    QFETCH(QList<QPolygonF>, pieces);
+    QFETCH(int, moved);
+    int total = 0;
+    for (const QPolygonF &piece : std::as_const(pieces))
+        total += int(piece.size());
+    // The first count points of the pieces, each piece a subpath.
+    auto pathOf = [&](int count) {
+        QPainterPath path;
+        for (QPolygonF piece : std::as_const(pieces)) {
+            if (count <= 0)
+                break;
+            if (moved >= 0 && count > total / 2)
+                piece[moved] = QPointF(620, 310);
+            path.addPolygon(piece.mid(0, count));
+            count -= int(piece.size());
+        }
+        return path;
+    };
+
+    QGraphicsScene scene(0, 0, 640, 320);
+    auto *stroke = new FreeDrawItem;
+    scene.addItem(stroke);
+    stroke->setWidth(3);
+    stroke->startDrawing();
+    for (int count = 2; count <= total; ++count) {
+        const QPainterPath drawn = pathOf(count);
+        stroke->updatePath(drawn);
+        QCOMPARE(stroke->path(), drawn);
+        if (count % 37 == 0)
+            renderScene(scene);
+    }
+    stroke->finishDrawing();
+
+    const QPainterPath full = pathOf(total);
+    QCOMPARE(stroke->path().elementCount(), full.elementCount());
+    QCOMPARE(stroke->path(), full);
+    QCOMPARE(stroke->QGraphicsPathItem::path(), full);
+    QGraphicsScene readScene(scene.sceneRect());
+    auto *read = new FreeDrawItem;
+    read->setWidth(3);
+    read->updatePath(full);
+    readScene.addItem(read);
+    QCOMPARE(stroke->boundingRect(), read->boundingRect());
+    QCOMPARE(renderScene(scene), renderScene(readScene));
 }
 
 void tst_FreeDrawItem::firstPaintOfManyStrokesMatchesOneByOne_data()

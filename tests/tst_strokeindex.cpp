@@ -111,6 +111,8 @@ void tst_StrokeIndex::followsChangedPaths_data()
     QTest::addColumn<QPainterPath>("before");
     QTest::addColumn<QPainterPath>("after");
     QTest::addColumn<int>("unchanged");
+    // Whether the caller tells the index that the new path begins with the old one.
+    QTest::addColumn<bool>("continues");
 
     const QPainterPath grown = zigzag(200);
     QPainterPath bent = zigzag(200);
@@ -118,14 +120,20 @@ void tst_StrokeIndex::followsChangedPaths_data()
     QPainterPath restarted(QPointF(0, 150));
     restarted.lineTo(390, 0);
 
-    QTest::newRow("one segment more") << zigzag(199) << grown << 199;
-    QTest::newRow("grown from inside a run") << zigzag(70) << grown << 70;
-    QTest::newRow("grown from a run's end") << zigzag(129) << grown << 129;
-    QTest::newRow("the same path") << grown << grown << 200;
-    QTest::newRow("cut short") << grown << zigzag(90) << 90;
-    QTest::newRow("point moved in the middle") << grown << bent << 130;
-    QTest::newRow("another path") << grown << restarted << 0;
-    QTest::newRow("emptied") << grown << QPainterPath() << 0;
+    QTest::newRow("one segment more") << zigzag(199) << grown << 199 << false;
+    QTest::newRow("grown from inside a run") << zigzag(70) << grown << 70 << false;
+    QTest::newRow("grown from a run's end") << zigzag(129) << grown << 129 << false;
+    QTest::newRow("the same path") << grown << grown << 200 << false;
+    QTest::newRow("cut short") << grown << zigzag(90) << 90 << false;
+    QTest::newRow("point moved in the middle") << grown << bent << 130 << false;
+    QTest::newRow("another path") << grown << restarted << 0 << false;
+    QTest::newRow("emptied") << grown << QPainterPath() << 0 << false;
+    QTest::newRow("one segment more, continued") << zigzag(199) << grown << 199 << true;
+    QTest::newRow("grown from inside a run, continued") << zigzag(70) << grown << 70 << true;
+    QTest::newRow("grown from a run's end, continued") << zigzag(129) << grown << 129 << true;
+    QTest::newRow("the same path, continued") << grown << grown << 200 << true;
+    // A shorter path cannot continue the old one: it is compared after all.
+    QTest::newRow("cut short, continued") << grown << zigzag(90) << 90 << true;
 }
 
 void tst_StrokeIndex::followsChangedPaths()
@@ -133,9 +141,10 @@ void tst_StrokeIndex::followsChangedPaths()
     QFETCH(QPainterPath, before);
     QFETCH(QPainterPath, after);
     QFETCH(int, unchanged);
+    QFETCH(bool, continues);
     StrokeIndex index;
     QVERIFY(index.update(before));
-    QVERIFY(index.update(after));
+    QVERIFY(continues ? index.extend(after) : index.update(after));
     QCOMPARE(index.unchangedElements(), unchanged);
 
     // The same as an index of the new path made afresh.

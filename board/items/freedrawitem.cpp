@@ -15,6 +15,11 @@ namespace {
 // How far the bounds of a stroke being drawn reach beyond its points, in item units.
 constexpr qreal drawingRoom = 64;
 
+bool sameElement(const QPainterPath::Element &a, const QPainterPath::Element &b)
+{
+    return a.x == b.x && a.y == b.y && a.type == b.type;
+}
+
 } // namespace
 
 FreeDrawItem::FreeDrawItem(QGraphicsItem *parent)
@@ -46,7 +51,14 @@ void FreeDrawItem::setWidth(int width)
 void FreeDrawItem::updatePath(const QPainterPath &path)
 {
     const int oldCount = strokePath.elementCount();
-    const bool canIndex = index.update(path);
+    // Under the pen each path is the one before and one segment more. Comparing the whole
+    // stroke again at every segment would make a move cost the stroke's length, so only the
+    // last point is compared here, and finishDrawing() checks the whole stroke once.
+    const bool continues = drawing && indexed && oldCount >= 2 && path.elementCount() > oldCount
+                           && sameElement(path.elementAt(oldCount - 1), strokePath.elementAt(oldCount - 1));
+    const bool canIndex = continues ? index.extend(path) : index.update(path);
+    if (continues)
+        continuationUnchecked = true;
     if (!growInPlace(path, oldCount, canIndex)) {
         // The toolkit compares with its own copy, which may be older than the stroke's path, and
         // the bounds may still have the room to spare of a stroke being drawn.
@@ -73,6 +85,14 @@ void FreeDrawItem::startDrawing()
 void FreeDrawItem::finishDrawing()
 {
     drawing = false;
+    if (continuationUnchecked) {
+        continuationUnchecked = false;
+        // A path that changed earlier points while taken as a continuation: the stroke is
+        // indexed and drawn anew below.
+        indexed = index.update(strokePath);
+        if (index.unchangedElements() != strokePath.elementCount())
+            grewInPlace = true;
+    }
     if (!grewInPlace)
         return;
     grewInPlace = false;

@@ -33,7 +33,9 @@ public:
     // Between these two, a path that only adds segments repaints just those segments, and the
     // bounds keep some room beyond the points (a superset of the painted pixels). At the end the
     // toolkit's copy of the path and the bounds catch up, so that outside a pen gesture the
-    // stroke is exactly what one given the whole path at once would be.
+    // stroke is exactly what one given the whole path at once would be. Meanwhile a path that
+    // keeps the last point of the one before is taken to continue it, as a pen's does; one that
+    // changed earlier points is indexed and drawn anew at the end.
     void startDrawing();
     void finishDrawing();
 
@@ -85,4 +87,7 @@ private:
     bool boundsHaveRoom = false;
     // Set once a segment has been added in place since drawing started.
     bool grewInPlace = false;
+    // Set once a path has been taken as continuing the one before without comparing the whole
+    // stroke; finishDrawing() compares it.
+    bool continuationUnchecked = false;
 };

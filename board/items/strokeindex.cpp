@@ -32,6 +32,20 @@ bool StrokeIndex::update(const QPainterPath &path)
     const QPainterPath::Element *before = indexed.constData();
     while (same < limit && sameElement(before[same], path.elementAt(same)))
         ++same;
+    return updateFrom(path, same);
+}
+
+bool StrokeIndex::extend(const QPainterPath &path)
+{
+    const int oldCount = int(indexed.size());
+    if (path.elementCount() < oldCount)
+        return update(path);
+    return updateFrom(path, oldCount);
+}
+
+bool StrokeIndex::updateFrom(const QPainterPath &path, int same)
+{
+    const int count = path.elementCount();
     // The elements kept from the indexed path are known to be straight; only the new ones are checked.
     for (int i = same; i < count; ++i) {
         const QPainterPath::ElementType type = path.elementAt(i).type;

@@ -14,6 +14,9 @@ public:
     // Catches up with path, reusing the runs before the first element that differs from the
     // path indexed last time. Returns false for paths it cannot paint (curves).
     bool update(const QPainterPath &path);
+    // As update(), for a caller that knows path to begin with the path indexed last time: the
+    // kept elements are not compared again, so a growing stroke costs the same at any length.
+    bool extend(const QPainterPath &path);
     // How many leading elements the last update kept from the path indexed before it.
     int unchangedElements() const { return unchanged; }
     void clear();
@@ -33,6 +36,7 @@ private:
         QRectF boundsSoFar; // of this run and all before it
     };
 
+    bool updateFrom(const QPainterPath &path, int same);
     void indexFrom(const QPainterPath &path, int element);
 
     QList<Run> runs;
