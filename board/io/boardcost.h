@@ -24,7 +24,7 @@ constexpr qint64 lineBytes = 4 * 1024;
 constexpr qint64 pictureItemBytes = 2 * 1024;
 
 // The most the items of one board may take, pixels apart. Ten times the benchmark's heavy board
-// (5,000 notes, 5,000 strokes of 200 points) is estimated at 167 MB and must open; a board at
+// (5,000 notes, 5,000 strokes of 200 points) is estimated at some 200 MB and must open; a board at
 // the bound of any one kind (some 78,000 bare notes, 98,000 lines or 48,000 strokes) opens in
 // about half a second on the benchmark's machine and under 600 MB, where a flood of bare notes
 // took the machine's memory and minutes.
