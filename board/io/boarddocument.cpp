@@ -499,10 +499,13 @@ QList<QGraphicsItem *> boardItemsFromRecords(const QJsonArray &records, StoredPi
             made[i] = boardItemFromRecord(records.at(i).toObject(), PngPicture());
     }
     for (qsizetype c = 0; c < reading.size(); ++c) {
-        const QList<QPainterPath> paths = reading[c].take().value_or(QList<QPainterPath>());
-        for (qsizetype k = 0; k < paths.size(); ++k) {
-            const qsizetype i = strokes.at(c * chunk + k);
-            made[i] = strokeFromRecord(records.at(i).toObject(), paths.at(k));
+        // A task that never ran leaves its strokes to be read here: no stroke is ever left out.
+        const std::optional<QList<QPainterPath>> paths = reading[c].take();
+        const qsizetype from = c * chunk;
+        const qsizetype to = qMin(from + chunk, strokes.size());
+        for (qsizetype k = from; k < to; ++k) {
+            const QJsonObject record = records.at(strokes.at(k)).toObject();
+            made[strokes.at(k)] = strokeFromRecord(record, paths ? paths->at(k - from) : strokePathFromRecord(record));
         }
     }
     for (qsizetype i = 0; i < records.size(); ++i) {
