@@ -7,6 +7,7 @@
 #include "home/boardfiledrop.h"
 #include "home/projectdelegate.h"
 #include "home/settingspage.h"
+#include "resources/decodedpicture.h"
 #include "resources/programicon.h"
 #include "home/updatecard.h"
 #include "ui/firstpaint.h"
@@ -54,6 +55,14 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     // Set here, not in the form, so that only the icon layers a window needs at start are decoded.
     setWindowIcon(programIcon());
+    // Also here, not in the form: the form would decode their PNGs and load every image format
+    // plugin to guess their format; these copies are decoded already.
+    ui->AppLogoBanner->setPixmap(decodedPicture(QStringLiteral("tablobanner")));
+    ui->NavMainBtn->setIcon(decodedPicture(QStringLiteral("icoboard")));
+    ui->NavSettingsBtn->setIcon(decodedPicture(QStringLiteral("settings")));
+    ui->NavHelpBtn->setIcon(decodedPicture(QStringLiteral("help")));
+    ui->NewProject->setIcon(decodedPicture(QStringLiteral("newproject")));
+    ui->ImportProject->setIcon(decodedPicture(QStringLiteral("import")));
     // Sent once the window is on screen: the TLS set-up the request needs would delay its first
     // picture. A zero timer from here would still run first: the paint waits for the window system.
     callAfterFirstPaint(ui->centralwidget, [this] { checkVersion(); });

@@ -1,29 +1,45 @@
 #include "resources/programicon.h"
 
+#include "resources/decodedpicture.h"
+#include "resources/resources.h"
+
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 
-LayeredIconEngine::LayeredIconEngine(const QString &path, int largestEagerExtent)
-    : path(path)
+QList<QSize> iconFileLayerSizes(const QString &path)
 {
-    // One reader for the whole file: finding the format's reader costs more than a small layer.
-    // The layer sizes come from the file's directory; nothing is decoded to learn them.
-    QImageReader reader(path, "ico");
-    const int count = reader.imageCount();
-    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
-        layers.append({reader.size()});
-        if (qMax(layers[i].size.width(), layers[i].size.height()) <= largestEagerExtent)
-            load(reader, layers[i]);
+    // The directory: a 6-byte header (reserved 0, type 1, count), then 16 bytes a layer whose
+    // first two give its width and height, 0 meaning 256.
+    const QByteArray file = fileBytes(path);
+    const auto *bytes = reinterpret_cast<const uchar *>(file.constData());
+    if (file.size() < 6 || qFromLittleEndian<quint16>(bytes) != 0 || qFromLittleEndian<quint16>(bytes + 2) != 1)
+        return {};
+    const int count = qFromLittleEndian<quint16>(bytes + 4);
+    if (file.size() < 6 + qsizetype(count) * 16)
+        return {};
+    QList<QSize> sizes;
+    for (int i = 0; i < count; ++i) {
+        const uchar *entry = bytes + 6 + i * 16;
+        sizes.append(QSize(entry[0] ? entry[0] : 256, entry[1] ? entry[1] : 256));
     }
+    return sizes;
 }
 
-void LayeredIconEngine::load(QImageReader &reader, Layer &layer)
+LayeredIconEngine::LayeredIconEngine(const QString &path, const QList<QImage> &decodedLayers)
+    : path(path)
 {
-    QImage image;
-    if (reader.read(&image))
-        loaded.addPixmap(QPixmap::fromImage(std::move(image)));
-    // A layer that cannot be read is not tried again; the others stand in for it.
-    layer.loaded = true;
+    for (const QSize &size : iconFileLayerSizes(path))
+        layers.append({size});
+    for (const QImage &image : decodedLayers) {
+        for (Layer &layer : layers) {
+            if (!layer.loaded && layer.size == image.size() && !image.isNull()) {
+                loaded.addPixmap(QPixmap::fromImage(image));
+                layer.loaded = true;
+                break;
+            }
+        }
+    }
 }
 
 void LayeredIconEngine::loadLayerFor(const QSize &size)
@@ -41,11 +57,14 @@ void LayeredIconEngine::loadLayerFor(const QSize &size)
     const int chosen = best >= 0 ? best : largest;
     if (chosen < 0 || layers[chosen].loaded)
         return;
+    // Told the format, the reader loads only the icon plugin instead of asking every plugin.
     QImageReader reader(path, "ico");
-    if (reader.jumpToImage(chosen))
-        load(reader, layers[chosen]);
-    else
-        layers[chosen].loaded = true;
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (reader.jumpToImage(chosen) && reader.read(&image))
+        loaded.addPixmap(QPixmap::fromImage(std::move(image)));
+    // A layer that cannot be read is not tried again; the others stand in for it.
+    layers[chosen].loaded = true;
 }
 
 QPixmap LayeredIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
@@ -89,5 +108,8 @@ bool LayeredIconEngine::isNull()
 
 QIcon programIcon()
 {
-    return QIcon(new LayeredIconEngine(QStringLiteral(":/img/dezurezedizired.ico"), 48));
+    QList<QImage> small;
+    for (int extent : {16, 24, 32, 48})
+        small.append(readDecodedPicture(QStringLiteral(":/img/decoded/dezurezedizired-%1.pam").arg(extent)));
+    return QIcon(new LayeredIconEngine(QStringLiteral(":/img/dezurezedizired.ico"), small));
 }

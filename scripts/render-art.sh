@@ -104,6 +104,21 @@ done
 # shellcheck disable=SC2086  # one argument per layer
 "$im" $layers "$img/dezurezedizired.ico"
 
+# Decoded copies (PAM, 8-bit RGBA) of what the home window shows as it opens: its banner, its
+# buttons' icons and the window icon's layers up to 48 px. Reading them needs no PNG decoding and
+# no icon plugin at start; the tests hold each equal to its source.
+decoded=$img/decoded
+mkdir -p "$decoded"
+for name in tablobanner icoboard settings help newproject import; do
+    "$im" "$img/$name.png" -alpha on -depth 8 PAM:"$decoded/$name.pam"
+done
+# The window icon's copies are taken from the icon file's own layers (its first four).
+layer=0
+for s in 16 24 32 48; do
+    "$im" "$img/dezurezedizired.ico[$layer]" -alpha on -depth 8 PAM:"$decoded/dezurezedizired-$s.pam"
+    layer=$((layer + 1))
+done
+
 # Desktop icon theme of the Linux install: the same drawing at the sizes menus and docks ask for.
 hicolor=$root/resources/linux/icons/hicolor
 for s in 16 24 32 48 64 128 256; do
@@ -111,5 +126,5 @@ for s in 16 24 32 48 64 128 256; do
     rsvg-convert -w "$s" -h "$s" -o "$hicolor/${s}x$s/apps/tablora.png" "$art/dezurezedizired.svg"
 done
 
-set -- "$img"/*
+set -- "$img"/*.png "$img"/*.ico "$decoded"/*
 echo "rendered $# files into $img and the program icon into $hicolor"

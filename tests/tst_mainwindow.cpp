@@ -28,6 +28,8 @@ private slots:
     void dataFolderCreatedWithMissingParents();
     void layout_data();
     void layout();
+    void pictures_data();
+    void pictures();
     void navigation_data();
     void navigation();
     void pagesMadeLaterSitInTheForm();
@@ -139,6 +141,37 @@ void tst_MainWindow::layout()
         QCOMPARE(label->text(), text);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
         QCOMPARE(button->text(), text);
+}
+
+void tst_MainWindow::pictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("banner") << "AppLogoBanner" << ":/img/tablobanner.png";
+    QTest::newRow("boards button") << "NavMainBtn" << ":/img/icoboard.png";
+    QTest::newRow("settings button") << "NavSettingsBtn" << ":/img/settings.png";
+    QTest::newRow("help button") << "NavHelpBtn" << ":/img/help.png";
+    QTest::newRow("new board") << "NewProject" << ":/img/newproject.png";
+    QTest::newRow("open board") << "ImportProject" << ":/img/import.png";
+}
+
+void tst_MainWindow::pictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+
+    const QImage expected = QPixmap(path).toImage();
+    QVERIFY(!expected.isNull());
+    auto *widget = window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->pixmap().toImage(), expected);
+    } else {
+        const QIcon icon = qobject_cast<QAbstractButton *>(widget)->icon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>{expected.size()});
+        QCOMPARE(icon.pixmap(expected.size()).toImage(), expected);
+    }
 }
 
 void tst_MainWindow::navigation_data()
