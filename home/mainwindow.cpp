@@ -53,10 +53,10 @@ MainWindow::MainWindow(QWidget *parent)
     setStyleSheet(QString::fromUtf8(windowStyleSheet));
     // The settings and help pages and the advisor's card are made when they first show.
     ui->setupUi(this);
-    // Set here, not in the form, so that only the icon layers a window needs at start are decoded.
+    // These pictures are set here, not in the form: the form would decode their PNGs and the
+    // icon file's layers, loading every image format plugin to guess the formats; the copies
+    // read here are decoded already.
     setWindowIcon(programIcon());
-    // Also here, not in the form: the form would decode their PNGs and load every image format
-    // plugin to guess their format; these copies are decoded already.
     ui->AppLogoBanner->setPixmap(decodedPicture(QStringLiteral("tablobanner")));
     ui->NavMainBtn->setIcon(decodedPicture(QStringLiteral("icoboard")));
     ui->NavSettingsBtn->setIcon(decodedPicture(QStringLiteral("settings")));
